@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <system_error>
+
+#include "settings/settingsfile.h"
+
+namespace vormaline {
+
+// The seven single-line fields that are stored, in the order every operation visits them.
+struct EventFields {
+  std::string motto;       // 宗旨
+  std::string rules;       // 规则
+  std::string venue;       // 地点
+  std::string password;    // 密码
+  std::string organizer;   // 组织者
+  std::string firstClan;   // 家族1
+  std::string secondClan;  // 家族2
+};
+
+// What is carried from one run to the next.
+struct WorkingState {
+  EventFields fields;
+  Roster firstRoster;   // 甲方成员
+  Roster secondRoster;  // 乙方成员
+};
+
+// Seeds both sections when no settings file exists yet; an existing file is left alone.
+void SeedDefaults(SettingsFile& file);
+
+// The last-saved state (section 赛事说明); missing items read as empty.
+WorkingState LoadLastState(const SettingsFile& file);
+
+// The recommended preset (section 推荐设置).
+EventFields LoadPreset(const SettingsFile& file);
+
+// Writes all nine items of 赛事说明, every time. Returns the first failure, if any;
+// the remaining items are still attempted.
+std::error_code SaveState(SettingsFile& file, const WorkingState& state);
+
+// The roster box text of a roster: every member followed by CR LF.
+std::string RosterBoxText(const Roster& roster);
+
+}  // namespace vormaline

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <string>
+
+#include "sheet/timestamp.h"
+
+class QWidget;
+
+namespace vormaline {
+
+// Platform services, each behind a small interface: production code fills them
+// with Qt (qtservices.h), tests with fakes.
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual LocalTime Now() = 0;  // one reading of the local clock
+};
+
+class Clipboard {
+ public:
+  virtual ~Clipboard() = default;
+  virtual void PutText(const QString& text) = 0;  // replaces the contents with plain text
+};
+
+class LinkOpener {
+ public:
+  virtual ~LinkOpener() = default;
+  virtual void Open(const std::string& address) = 0;  // hands it to the desktop, never waits
+};
+
+struct WebPanelSettings {
+  std::string address;  // empty: nothing is loaded
+  int textSize = 2;     // 0 smallest .. 4 largest, clamped
+  bool offline = false;
+  bool silent = false;
+};
+
+class WebPanelFactory {
+ public:
+  virtual ~WebPanelFactory() = default;
+  // Creates the panel as a child of `parent` at `geometry`; null when it cannot be created.
+  virtual QWidget* Create(const WebPanelSettings& settings, QWidget* parent, const QRect& geometry) = 0;
+};
+
+class MessageBox {
+ public:
+  virtual ~MessageBox() = default;
+  virtual void Warn(const QString& title, const QString& text) = 0;  // shows it and waits
+};
+
+struct Services {
+  Clock& clock;
+  Clipboard& clipboard;
+  LinkOpener& links;
+  WebPanelFactory& webPanels;
+  MessageBox& messages;
+};
+
+}  // namespace vormaline
