@@ -27,8 +27,7 @@ class SettingsFile {
 
   // Stores `value` under section/key, creating the file, section or key as
   // needed. Returns the system's reason when the write could not be done.
-  std::error_code WriteItem(std::string_view section, std::string_view key,
-                            std::string_view value);
+  std::error_code WriteItem(std::string_view section, std::string_view key, std::string_view value);
 
   // Stored form of a roster: every member followed by "|".
   static std::string EncodeRoster(const Roster& roster);

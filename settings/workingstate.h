@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "settings/settingsfile.h"
@@ -40,5 +41,8 @@ std::error_code SaveState(SettingsFile& file, const WorkingState& state);
 
 // The roster box text of a roster: every member followed by CR LF.
 std::string RosterBoxText(const Roster& roster);
+
+// The members of a roster box's text, cut at CR LF.
+Roster RosterFromBoxText(std::string_view text);
 
 }  // namespace vormaline

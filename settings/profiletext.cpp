@@ -1,0 +1,408 @@
+#include "settings/profiletext.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+
+namespace vormaline::profile {
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+
+unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
+
+// The bytes a reader strips from both ends of a line, a name and a value.
+bool IsBlank(char c) {
+  const unsigned char b = Byte(c);
+  return (b >= 0x09 && b <= 0x0D) || b == 0x1A || b == 0x20;
+}
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// In GBK a byte of 0x80 or above takes the next byte with it, whatever it is,
+// so a trail byte is never read as "]", "=" or a letter. UTF-8 needs no such
+// care: all bytes of its multi-byte characters are 0x80 or above.
+size_t Step(std::string_view s, size_t i, bool dbcs) { return dbcs && Byte(s[i]) >= 0x80 ? 2 : 1; }
+
+char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameNameIn(std::string_view a, std::string_view b, bool dbcs) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size();) {
+    const size_t step = Step(a, i, dbcs);
+    if (step == 2) {
+      if (a[i] != b[i] || (i + 1 < a.size() && a[i + 1] != b[i + 1])) return false;
+    } else if (FoldAscii(a[i]) != FoldAscii(b[i])) {
+      return false;
+    }
+    i += step;
+  }
+  return true;
+}
+
+bool IsQuote(char c) { return c == '"' || c == '\''; }
+
+std::string_view Unquote(std::string_view v) {
+  if (v.size() >= 2 && IsQuote(v.front()) && v.back() == v.front())
+    return v.substr(1, v.size() - 2);
+  return v;
+}
+
+struct Line {
+  enum Kind { kBlank, kHeader, kItem } kind = kBlank;
+  std::string_view name;
+  std::string_view value;
+};
+
+Line ParseLine(std::string_view raw, bool dbcs) {
+  Line line;
+  const std::string_view t = Trim(raw);
+  if (t.empty()) return line;
+  if (t.front() == '[') {
+    size_t close = std::string_view::npos;
+    for (size_t i = 1; i < t.size(); i += Step(t, i, dbcs)) {
+      if (t[i] == ']') close = i;
+    }
+    line.kind = Line::kHeader;
+    line.name = Trim(close == std::string_view::npos ? t.substr(1) : t.substr(1, close - 1));
+    return line;
+  }
+  size_t eq = 0;
+  while (eq < t.size() && t[eq] != '=') eq += Step(t, eq, dbcs);
+  line.kind = Line::kItem;
+  line.name = Trim(t.substr(0, std::min(eq, t.size())));
+  if (eq < t.size()) line.value = Unquote(Trim(t.substr(eq + 1)));
+  return line;
+}
+
+struct Found {
+  bool section = false;
+  size_t insertAt = 0;  // end of the section's last item line, or of its header line
+  bool item = false;
+  size_t lineBegin = 0;
+  size_t lineEnd = 0;
+  std::string_view fileKey;
+  std::string_view value;
+};
+
+// The first section of that name counts, and in it the first key of that name.
+Found Lookup(std::string_view text, bool dbcs, std::string_view section, std::string_view key) {
+  Found f;
+  bool inSection = false;
+  const size_t n = text.size();
+  size_t i = 0;
+  while (i < n) {
+    while (i < n && IsLineEnd(text[i])) ++i;
+    if (i >= n) break;
+    const size_t begin = i;
+    while (i < n && !IsLineEnd(text[i])) ++i;
+    const std::string_view raw = text.substr(begin, i - begin);
+    if (!inSection) {
+      // Outside the wanted section only headers matter; skip the full parse.
+      const std::string_view t = Trim(raw);
+      if (t.empty() || t.front() != '[') continue;
+    }
+    const Line line = ParseLine(raw, dbcs);
+    if (line.kind == Line::kBlank) continue;
+    if (line.kind == Line::kHeader) {
+      if (inSection) break;
+      if (SameNameIn(line.name, section, dbcs)) {
+        inSection = f.section = true;
+        f.insertAt = i;
+      }
+      continue;
+    }
+    f.insertAt = i;
+    if (SameNameIn(line.name, key, dbcs)) {
+      f.item = true;
+      f.lineBegin = begin;
+      f.lineEnd = i;
+      f.fileKey = line.name;
+      f.value = line.value;
+      break;
+    }
+  }
+  return f;
+}
+
+// ---- Unicode files ------------------------------------------------------
+
+// Converts with iconv; a sequence that cannot be converted becomes "?".
+std::string Convert(const char* to, const char* from, std::string_view in) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
+  std::string out;
+  out.reserve(in.size() * 3 / 2 + 16);
+  char* inPtr = const_cast<char*>(in.data());
+  size_t inLeft = in.size();
+  char buffer[4096];
+  bool flushing = false;
+  for (;;) {
+    char* outPtr = buffer;
+    size_t outLeft = sizeof buffer;
+    const size_t r = flushing ? iconv(cd, nullptr, nullptr, &outPtr, &outLeft)
+                              : iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    out.append(buffer, static_cast<size_t>(outPtr - buffer));
+    if (r != static_cast<size_t>(-1)) {
+      if (flushing) break;
+      flushing = true;
+      continue;
+    }
+    if (errno == E2BIG) continue;
+    out.push_back('?');
+    if (errno == EILSEQ && inLeft > 0) {
+      ++inPtr;
+      --inLeft;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      continue;
+    }
+    if (flushing) break;
+    inLeft = 0;  // an incomplete sequence at the end, or an unknown failure
+    flushing = true;
+  }
+  iconv_close(cd);
+  return out;
+}
+
+std::string GbkToUtf8(std::string_view s) { return Convert("UTF-8", "GB18030", s); }
+std::string Utf8ToGbk(std::string_view s) { return Convert("GB18030", "UTF-8", s); }
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// UTF-16 to UTF-8, keeping unpaired surrogates as three-byte sequences so that
+// converting back gives every code unit of the file as it was.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+  std::string out;
+  out.reserve(bytes.size() * 3 / 2);
+  const size_t units = bytes.size() / 2;
+  auto unit = [&](size_t k) -> uint32_t {
+    const uint32_t a = Byte(bytes[2 * k]);
+    const uint32_t b = Byte(bytes[2 * k + 1]);
+    return bigEndian ? (a << 8 | b) : (b << 8 | a);
+  };
+  for (size_t k = 0; k < units; ++k) {
+    const uint32_t u = unit(k);
+    if (u >= 0xD800 && u < 0xDC00 && k + 1 < units) {
+      const uint32_t low = unit(k + 1);
+      if (low >= 0xDC00 && low < 0xE000) {
+        AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+        ++k;
+        continue;
+      }
+    }
+    AppendUtf8(out, u);
+  }
+  return out;
+}
+
+std::string Utf8ToUtf16(std::string_view s, bool bigEndian) {
+  std::string out;
+  out.reserve(s.size() * 2);
+  auto put = [&](uint32_t u) {
+    const char hi = static_cast<char>(u >> 8);
+    const char lo = static_cast<char>(u & 0xFF);
+    out.push_back(bigEndian ? hi : lo);
+    out.push_back(bigEndian ? lo : hi);
+  };
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char b = Byte(s[i]);
+    size_t len = b < 0x80 ? 1 : b >= 0xF0 && b < 0xF8 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
+    uint32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    if (len == 0 || i + len > s.size()) {
+      put(0xFFFD);
+      ++i;
+      continue;
+    }
+    bool valid = true;
+    for (size_t k = 1; k < len; ++k) {
+      const unsigned char c = Byte(s[i + k]);
+      if ((c & 0xC0) != 0x80) valid = false;
+      cp = cp << 6 | (c & 0x3F);
+    }
+    if (!valid || cp > 0x10FFFF) {
+      put(0xFFFD);
+      ++i;
+      continue;
+    }
+    if (cp >= 0x10000) {
+      put(0xD800 + ((cp - 0x10000) >> 10));
+      put(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      put(cp);
+    }
+    i += len;
+  }
+  return out;
+}
+
+// A file's content as text to parse: GBK as it is, Unicode as UTF-8.
+struct Decoded {
+  Encoding encoding = Encoding::kGbk;
+  std::string own;        // the converted text, when the file was not GBK
+  std::string_view text;  // what to parse
+  std::string tail;       // an odd last byte of a UTF-16 file, kept as it was
+
+  bool Dbcs() const { return encoding == Encoding::kGbk; }
+  // A GBK text from the caller in the encoding of `text`.
+  std::string In(std::string_view gbk) const { return Dbcs() ? std::string(gbk) : GbkToUtf8(gbk); }
+  std::string Out(std::string_view s) const { return Dbcs() ? std::string(s) : Utf8ToGbk(s); }
+};
+
+Decoded Decode(std::string_view content) {
+  Decoded d;
+  d.encoding = DetectEncoding(content);
+  switch (d.encoding) {
+    case Encoding::kGbk:
+      d.text = content;
+      break;
+    case Encoding::kUtf8:
+      d.text = content.substr(kUtf8Mark.size());
+      break;
+    case Encoding::kUtf16Le:
+    case Encoding::kUtf16Be: {
+      std::string_view body = content.substr(2);
+      if (body.size() % 2 != 0) {
+        d.tail = std::string(body.substr(body.size() - 1));
+        body.remove_suffix(1);
+      }
+      d.own = Utf16ToUtf8(body, d.encoding == Encoding::kUtf16Be);
+      d.text = d.own;
+      break;
+    }
+  }
+  return d;
+}
+
+std::string Encode(const Decoded& d, std::string_view text) {
+  switch (d.encoding) {
+    case Encoding::kGbk:
+      return std::string(text);
+    case Encoding::kUtf8:
+      return std::string(kUtf8Mark) + std::string(text);
+    case Encoding::kUtf16Le:
+      return std::string(kUtf16LeMark) + Utf8ToUtf16(text, false) + d.tail;
+    case Encoding::kUtf16Be:
+      return std::string(kUtf16BeMark) + Utf8ToUtf16(text, true) + d.tail;
+  }
+  return std::string(text);
+}
+
+// The line "key=value" that reads back as exactly that key and value, if any.
+std::optional<std::string> ItemLine(std::string_view key, std::string_view value, bool dbcs) {
+  std::string stored(value);
+  const bool quote =
+      !stored.empty() &&
+      (IsBlank(stored.front()) || IsBlank(stored.back()) ||
+       (stored.size() >= 2 && IsQuote(stored.front()) && stored.back() == stored.front()));
+  if (quote) stored = '"' + stored + '"';
+  std::string line = std::string(key) + '=' + stored;
+  const Line parsed = ParseLine(line, dbcs);
+  if (parsed.kind != Line::kItem || parsed.name != key || parsed.value != value)
+    return std::nullopt;
+  return line;
+}
+
+bool ValidName(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    if (IsLineEnd(c)) return false;
+  }
+  return true;
+}
+
+bool ValidSection(std::string_view section, bool dbcs) {
+  if (!ValidName(section)) return false;
+  const std::string header = '[' + std::string(section) + ']';
+  const Line parsed = ParseLine(header, dbcs);
+  return parsed.kind == Line::kHeader && parsed.name == section;
+}
+
+}  // namespace
+
+Encoding DetectEncoding(std::string_view content) {
+  if (content.starts_with(kUtf8Mark)) return Encoding::kUtf8;
+  if (content.starts_with(kUtf16LeMark)) return Encoding::kUtf16Le;
+  if (content.starts_with(kUtf16BeMark)) return Encoding::kUtf16Be;
+  return Encoding::kGbk;
+}
+
+bool SameName(std::string_view a, std::string_view b) { return SameNameIn(a, b, true); }
+
+std::string ReadValue(std::string_view content, std::string_view section, std::string_view key) {
+  if (section.empty() || key.empty()) return {};
+  const Decoded d = Decode(content);
+  const Found f = Lookup(d.text, d.Dbcs(), d.In(section), d.In(key));
+  return f.item ? d.Out(f.value) : std::string();
+}
+
+Edit WriteValue(std::string_view content, std::string_view section, std::string_view key,
+                std::string_view value) {
+  Edit edit;
+  const Decoded d = Decode(content);
+  const bool dbcs = d.Dbcs();
+  const std::string sec = d.In(section);
+  const std::string k = d.In(key);
+  // A line end inside a value would start a new line, and with it a new key
+  // or section; it is stored as a blank instead.
+  std::string v = d.In(value);
+  for (char& c : v) {
+    if (IsLineEnd(c)) c = ' ';
+  }
+  const std::optional<std::string> newLine = ValidName(k) ? ItemLine(k, v, dbcs) : std::nullopt;
+  if (!ValidSection(sec, dbcs) || !newLine) {
+    edit.error = std::make_error_code(std::errc::invalid_argument);
+    return edit;
+  }
+
+  const std::string_view text = d.text;
+  const Found f = Lookup(text, dbcs, sec, k);
+  std::string out;
+  if (f.item) {
+    if (f.value == v) return edit;
+    // Keep the key as the file spells it, unless that spelling would not read back.
+    std::optional<std::string> line = ItemLine(f.fileKey, v, dbcs);
+    if (!line) line = newLine;
+    out.reserve(text.size() + line->size());
+    out.append(text.substr(0, f.lineBegin)).append(*line).append(text.substr(f.lineEnd));
+  } else if (f.section) {
+    out.reserve(text.size() + newLine->size() + 2);
+    out.append(text.substr(0, f.insertAt)).append("\r\n").append(*newLine);
+    out.append(text.substr(f.insertAt));
+  } else {
+    out.reserve(text.size() + sec.size() + newLine->size() + 8);
+    out.append(text);
+    if (!out.empty() && !IsLineEnd(out.back())) out.append("\r\n");
+    out.append("[").append(sec).append("]\r\n").append(*newLine).append("\r\n");
+  }
+  edit.changed = true;
+  edit.content = Encode(d, out);
+  return edit;
+}
+
+}  // namespace vormaline::profile

@@ -1,0 +1,39 @@
+#pragma once
+
+// The profile format on bytes, with no file access: finding an item's value in
+// a file's content and editing one item of it. SettingsFile wraps these with
+// locking and atomic replacement; the fuzz target and tests call them directly.
+
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace vormaline::profile {
+
+enum class Encoding { kGbk, kUtf8, kUtf16Le, kUtf16Be };
+
+// The encoding a file's content is in, told by its byte-order mark.
+Encoding DetectEncoding(std::string_view content);
+
+// The value of section/key in `content` (whole file bytes, mark included).
+// Names and result are GBK; a missing section or key gives the empty text.
+std::string ReadValue(std::string_view content, std::string_view section, std::string_view key);
+
+struct Edit {
+  std::error_code error;  // invalid_argument for a name the format cannot hold
+  bool changed = false;   // false when the item already holds the value
+  std::string content;    // the new file content when changed
+};
+
+// `content` with section/key set to `value`, every other byte kept. Names and
+// value are GBK; the content keeps its encoding and mark. CR and LF in the
+// value become blanks, and the value is quoted when it would not read back as
+// itself otherwise.
+Edit WriteValue(std::string_view content, std::string_view section, std::string_view key,
+                std::string_view value);
+
+// Whether two names are the same name to the reader: ASCII letters compare
+// without case, every other character byte for byte.
+bool SameName(std::string_view a, std::string_view b);
+
+}  // namespace vormaline::profile
