@@ -17,7 +17,7 @@ struct MatchSheet {
   std::string venue;
   std::string organizer;
   std::string password;
-  std::string firstRoster;   // one name per line, CR LF between lines
+  std::string firstRoster;  // one name per line, CR LF between lines
   std::string secondRoster;
 };
 
@@ -25,8 +25,8 @@ struct MatchSheet {
 // one buffer so that a long sheet costs one allocation and can be shown in one go.
 struct ComposedSheet {
   std::string header;
-  std::string lines;                 // every pairing line, each ending with CR LF
-  std::vector<std::size_t> lineEnds; // offset in `lines` just past each line's CR LF
+  std::string lines;                  // every pairing line, each ending with CR LF
+  std::vector<std::size_t> lineEnds;  // offset in `lines` just past each line's CR LF
 
   std::size_t lineCount() const { return lineEnds.size(); }
   std::string_view line(std::size_t index) const;

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace vormaline {
+
+namespace split_detail {
+
+inline bool IsLeadByte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+
+// `candidate` lies at or after `boundary`, a known character start, and no
+// separator starts between them. It is a character start itself when the run of
+// lead-range bytes right before it (back to `boundary`) has even length: a byte
+// below 0x80 always ends a character, and behind it the high bytes pair up.
+inline bool IsCharacterStart(const char* boundary, const char* candidate) {
+  const char* p = candidate;
+  while (p > boundary && IsLeadByte(p[-1])) --p;
+  return ((candidate - p) & 1) == 0;
+}
+
+// One forward pass over `text`, calling `emit` with each member in order.
+// memchr finds the candidates for the separator's first byte; only those at a
+// character start are compared, so the second byte of a two-byte character
+// never splits.
+template <typename Emit>
+void ScanMembers(std::string_view text, std::string_view separator, std::optional<int> maximum,
+                 Emit&& emit) {
+  int remaining = maximum ? *maximum : 0;
+  if ((maximum && remaining <= 0) || text.empty()) return;
+  if (separator.empty()) {
+    emit(text);
+    return;
+  }
+  const char* const end = text.data() + text.size();
+  const char* memberStart = text.data();
+  const char* boundary = text.data();
+  const std::ptrdiff_t m = static_cast<std::ptrdiff_t>(separator.size());
+  while (end - boundary >= m) {
+    const char* candidate = static_cast<const char*>(
+        std::memchr(boundary, separator.front(), static_cast<std::size_t>(end - boundary - m + 1)));
+    if (candidate == nullptr) break;
+    if (!IsCharacterStart(boundary, candidate)) {
+      boundary = candidate + 1;  // it was the second byte of a character
+      continue;
+    }
+    if (std::memcmp(candidate, separator.data(), separator.size()) != 0) {
+      boundary = candidate + (IsLeadByte(*candidate) ? 2 : 1);
+      continue;
+    }
+    emit(std::string_view(memberStart, static_cast<std::size_t>(candidate - memberStart)));
+    memberStart = boundary = candidate + m;
+    if (maximum && --remaining == 0) return;
+  }
+  if (memberStart < end)
+    emit(std::string_view(memberStart, static_cast<std::size_t>(end - memberStart)));
+}
+
+}  // namespace split_detail
+
+// SplitText without copying: the members as views into `text`.
+std::vector<std::string_view> SplitViews(std::string_view text, std::string_view separator,
+                                         std::optional<int> maximum = std::nullopt);
+
+}  // namespace vormaline

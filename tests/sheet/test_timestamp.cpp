@@ -1,0 +1,57 @@
+#include "sheet/timestamp.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vormaline {
+namespace {
+
+struct StampCase {
+  LocalTime time;
+  std::string expected;
+};
+
+TEST(TimeStampTextTest, Table) {
+  const StampCase cases[] = {
+      {{2024, 3, 5, 8, 7},
+       "2024\xC4\xEA"
+       "3\xD4\xC2"
+       "5\xC8\xD5 8\xB5\xE3"
+       "7\xB7\xD6"},
+      {{2024, 12, 31, 23, 59},
+       "2024\xC4\xEA"
+       "12\xD4\xC2"
+       "31\xC8\xD5 23\xB5\xE3"
+       "59\xB7\xD6"},
+      {{2025, 1, 1, 0, 5},
+       "2025\xC4\xEA"
+       "1\xD4\xC2"
+       "1\xC8\xD5 0\xB5\xE3"
+       "5\xB7\xD6"},
+      {{2026, 10, 10, 10, 0},
+       "2026\xC4\xEA"
+       "10\xD4\xC2"
+       "10\xC8\xD5 10\xB5\xE3"
+       "0\xB7\xD6"},
+  };
+  for (const StampCase& c : cases) {
+    const LocalTime& t = c.time;
+    EXPECT_EQ(TimeStampText(t.year, t.month, t.day, t.hour, t.minute), c.expected);
+    EXPECT_EQ(TimeStampText(t), c.expected);
+  }
+}
+
+TEST(TimeStampTextTest, ClockReadingIsALocalDateAndTime) {
+  const LocalTime now = ReadLocalClock();
+  EXPECT_GE(now.year, 2024);
+  EXPECT_TRUE(now.month >= 1 && now.month <= 12);
+  EXPECT_TRUE(now.day >= 1 && now.day <= 31);
+  EXPECT_TRUE(now.hour >= 0 && now.hour <= 23);
+  EXPECT_TRUE(now.minute >= 0 && now.minute <= 59);
+  const std::size_t length = CurrentTimeStampText().size();
+  EXPECT_TRUE(length >= 19 && length <= 23) << length;
+}
+
+}  // namespace
+}  // namespace vormaline
