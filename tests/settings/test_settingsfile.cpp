@@ -1,0 +1,253 @@
+// The settings file on disk: existence, reads that never fail loudly, writes
+// that report their failure, and writes that never leave a torn file.
+
+#include "settings/settingsfile.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "tempdir.h"
+
+namespace vormaline {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+// A key such as "k3".
+std::string Key(char prefix, int i) {
+  std::string key(1, prefix);
+  key.append(std::to_string(i));
+  return key;
+}
+
+TEST(SettingsFileExists, AnyEntryOfThatNameCounts) {
+  TempDir dir;
+  SettingsFile file(dir.settings());
+  EXPECT_FALSE(file.Exists());
+  WriteBytes(dir.settings(), "");
+  EXPECT_TRUE(file.Exists());
+  std::filesystem::remove(dir.settings());
+  std::filesystem::create_directory(dir.settings());
+  EXPECT_TRUE(file.Exists());
+}
+
+TEST(SettingsFileRead, GivesEmptyTextWhereNothingCanBeRead) {
+  TempDir dir;
+  SettingsFile missing(dir.settings());
+  EXPECT_EQ(missing.ReadItem("s", "k"), "");
+  SettingsFile inMissingDir(dir.path() / "gone" / "x.ini");
+  EXPECT_EQ(inMissingDir.ReadItem("s", "k"), "");
+  std::filesystem::create_directory(dir.settings());
+  EXPECT_EQ(missing.ReadItem("s", "k"), "");
+}
+
+TEST(SettingsFileRead, LongValueComesBackWhole) {
+  TempDir dir;
+  std::string value;
+  for (int i = 0; value.size() < 30000; ++i) value.append("\xBC\xD7").append(Key('|', i));
+  WriteBytes(dir.settings(), "[s]\r\nk=" + value + "\r\n");
+  EXPECT_EQ(SettingsFile(dir.settings()).ReadItem("s", "k"), value);
+}
+
+TEST(SettingsFileRead, HugeLineWithoutLineEndsIsReadInLinearTime) {
+  TempDir dir;
+  std::string content = "[s]\r\nk=";
+  content.append(16 << 20, '\x81');
+  WriteBytes(dir.settings(), content);
+  SettingsFile file(dir.settings());
+  EXPECT_EQ(file.ReadItem("t", "k"), "");
+  EXPECT_EQ(file.ReadItem("s", "k").size(), 16u << 20);
+}
+
+TEST(SettingsFileWrite, NewFileHoldsHeaderAndItemLine) {
+  TempDir dir;
+  SettingsFile file(dir.settings());
+  EXPECT_FALSE(file.WriteItem("\xC8\xFC", "\xD7\xDA", "\xB5\x7C"));
+  EXPECT_EQ(ReadBytes(dir.settings()), "[\xC8\xFC]\r\n\xD7\xDA=\xB5\x7C\r\n");
+  // Nothing is left beside it but the lock.
+  int entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    EXPECT_NE(entry.path().extension(), ".tmp");
+    ++entries;
+  }
+  EXPECT_EQ(entries, 2);
+}
+
+TEST(SettingsFileWrite, FailuresAreReportedAndChangeNothing) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.settings());
+  SettingsFile folder(dir.settings());
+  EXPECT_EQ(folder.WriteItem("s", "k", "v"), std::errc::is_a_directory);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.settings()));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.settings()));
+
+  SettingsFile inMissingDir(dir.path() / "gone" / "x.ini");
+  EXPECT_EQ(inMissingDir.WriteItem("s", "k", "v"), std::errc::no_such_file_or_directory);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "gone"));
+
+  const std::filesystem::path plain = dir.path() / "plain.ini";
+  WriteBytes(plain, "[s]\r\nk=v\r\n");
+  EXPECT_EQ(SettingsFile(plain).WriteItem("s", "bad=key", "v"), std::errc::invalid_argument);
+  EXPECT_EQ(ReadBytes(plain), "[s]\r\nk=v\r\n");
+}
+
+TEST(SettingsFileWrite, SameValueLeavesTheFileAlone) {
+  TempDir dir;
+  WriteBytes(dir.settings(), "[s]\r\nk = v \r\n");
+  struct stat before, after;
+  ASSERT_EQ(::stat(dir.settings().c_str(), &before), 0);
+  EXPECT_FALSE(SettingsFile(dir.settings()).WriteItem("S", "K", "v"));
+  ASSERT_EQ(::stat(dir.settings().c_str(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_EQ(ReadBytes(dir.settings()), "[s]\r\nk = v \r\n");
+}
+
+TEST(SettingsFileWrite, ReplacementKeepsModeAndLinks) {
+  TempDir dir;
+  const std::filesystem::path real = dir.path() / "real.ini";
+  WriteBytes(real, "[s]\r\nk=1\r\n");
+  ::chmod(real.c_str(), 0640);
+  std::filesystem::create_symlink("real.ini", dir.settings());
+  EXPECT_FALSE(SettingsFile(dir.settings()).WriteItem("s", "k", "2"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.settings()));
+  EXPECT_EQ(ReadBytes(real), "[s]\r\nk=2\r\n");
+  struct stat st;
+  ASSERT_EQ(::stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(SettingsFileWrite, ValuesReadBackExactly) {
+  TempDir dir;
+  SettingsFile file(dir.settings());
+  const std::string values[] = {" padded ", "\"quoted\"", "'single'", "a=b", "", "\xB5\x7C"};
+  for (size_t i = 0; i < std::size(values); ++i) {
+    const std::string key = Key('k', static_cast<int>(i));
+    ASSERT_FALSE(file.WriteItem("s", key, values[i]));
+    EXPECT_EQ(file.ReadItem("s", key), values[i]);
+  }
+  ASSERT_FALSE(file.WriteItem("s", "k0", "two\r\nlines"));
+  EXPECT_EQ(file.ReadItem("s", "k0"), "two  lines");
+  EXPECT_EQ(ReadBytes(dir.settings()),
+            "[s]\r\nk0=two  lines\r\nk1=\"\"quoted\"\"\r\nk2=\"'single'\"\r\nk3=a=b\r\nk4=\r\n"
+            "k5=\xB5\x7C\r\n");
+}
+
+struct RosterCase {
+  const char* name;
+  Roster roster;
+  std::string stored;
+  Roster decoded;
+};
+
+class RosterForm : public ::testing::TestWithParam<RosterCase> {};
+
+TEST_P(RosterForm, EncodesAndDecodes) {
+  const RosterCase& c = GetParam();
+  EXPECT_EQ(SettingsFile::EncodeRoster(c.roster), c.stored);
+  EXPECT_EQ(SettingsFile::DecodeRoster(c.stored), c.decoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, RosterForm,
+    ::testing::Values(RosterCase{"Empty", {}, "", {}},
+                      RosterCase{"EmptyMiddle", {"a", "", "c"}, "a||c|", {"a", "", "c"}},
+                      RosterCase{"OneEmptyMember", {""}, "|", {""}},
+                      RosterCase{"PipeInNameSplits", {"a|b"}, "a|b|", {"a", "b"}},
+                      RosterCase{
+                          "PipeTrailByte", {"\xB5\x7C", "x"}, "\xB5\x7C|x|", {"\xB5\x7C", "x"}}),
+    [](const ::testing::TestParamInfo<RosterCase>& info) { return info.param.name; });
+
+TEST(RosterDecode, StoredFormWithoutFinalPipe) {
+  EXPECT_EQ(SettingsFile::DecodeRoster("a|b"), (Roster{"a", "b"}));
+}
+
+// ---- many processes --------------------------------------------------------
+
+std::string Value(int key, int round) {
+  // Long values make a write take long enough for the kills to land inside it.
+  return std::string(static_cast<size_t>(2000 + 1500 * key), static_cast<char>('a' + round % 26));
+}
+
+// A writer killed at any moment leaves the old file or the new one.
+TEST(SettingsFileCrash, KilledWriterNeverTearsTheFile) {
+  TempDir dir;
+  constexpr int kKeys = 6;
+  SettingsFile file(dir.settings());
+  for (int k = 0; k < kKeys; ++k) ASSERT_FALSE(file.WriteItem("s", Key('k', k), Value(k, 0)));
+
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<int> delayMicros(0, 12000);
+  int round = 1;
+  for (int attempt = 0; attempt < 60; ++attempt) {
+    const int start = round;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int r = start;; ++r) {
+        for (int k = 0; k < kKeys; ++k) file.WriteItem("s", Key('k', k), Value(k, r));
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+
+    // The file is exactly the header and six whole item lines, each holding
+    // one value the child wrote in full.
+    const std::string content = ReadBytes(dir.settings());
+    std::string rebuilt = "[s]\r\n";
+    for (int k = 0; k < kKeys; ++k) {
+      const std::string key = Key('k', k);
+      const std::string value = file.ReadItem("s", key);
+      ASSERT_FALSE(value.empty()) << key;
+      ASSERT_EQ(value, std::string(value.size(), value[0]));
+      ASSERT_EQ(value.size(), Value(k, 0).size()) << key;
+      rebuilt.append(key).append("=").append(value).append("\r\n");
+    }
+    ASSERT_EQ(content, rebuilt);
+    round += 7;
+  }
+}
+
+// Two programs writing at once lose none of each other's items.
+TEST(SettingsFileConcurrency, SimultaneousWritersLoseNothing) {
+  TempDir dir;
+  constexpr int kItems = 40;
+  pid_t children[2];
+  for (int c = 0; c < 2; ++c) {
+    children[c] = ::fork();
+    ASSERT_GE(children[c], 0);
+    if (children[c] == 0) {
+      SettingsFile file(dir.settings());
+      int failures = 0;
+      for (int i = 0; i < kItems; ++i) {
+        if (file.WriteItem("s", Key(static_cast<char>('a' + c), i), "v")) ++failures;
+      }
+      ::_exit(failures == 0 ? 0 : 1);
+    }
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  SettingsFile file(dir.settings());
+  for (int c = 0; c < 2; ++c) {
+    for (int i = 0; i < kItems; ++i) {
+      EXPECT_EQ(file.ReadItem("s", Key(static_cast<char>('a' + c), i)), "v");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vormaline
