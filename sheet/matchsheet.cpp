@@ -79,22 +79,19 @@ ComposedSheet ComposeMatchSheet(const MatchSheet& sheet) {
   std::size_t size = 0;
   for (std::size_t i = 0; i < count; ++i)
     size += DecimalDigits(i + 1) + fixedPerLine + member(a, i).size() + member(b, i).size();
-  result.lines.resize(size);
+  result.lines.reserve(size);
   result.lineEnds.resize(count);
 
-  char* out = result.lines.data();
-  auto put = [&out](std::string_view piece) {
-    std::copy(piece.begin(), piece.end(), out);
-    out += piece.size();
-  };
+  std::string& out = result.lines;
+  char number[24];
   for (std::size_t i = 0; i < count; ++i) {
-    out = std::to_chars(out, out + 20, i + 1).ptr;
-    put(kNumberMark);
-    put(member(a, i));
-    put(kPairing);
-    put(member(b, i));
-    put(kCrLf);
-    result.lineEnds[i] = static_cast<std::size_t>(out - result.lines.data());
+    out.append(number, std::to_chars(number, number + sizeof number, i + 1).ptr);
+    out += kNumberMark;
+    out += member(a, i);
+    out += kPairing;
+    out += member(b, i);
+    out += kCrLf;
+    result.lineEnds[i] = out.size();
   }
   return result;
 }

@@ -17,9 +17,18 @@ inline bool IsLeadByte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 // lead-range bytes right before it (back to `boundary`) has even length: a byte
 // below 0x80 always ends a character, and behind it the high bytes pair up.
 inline bool IsCharacterStart(const char* boundary, const char* candidate) {
-  const char* p = candidate;
+  if (candidate == boundary || !IsLeadByte(candidate[-1])) return true;
+  const char* p = candidate - 1;
   while (p > boundary && IsLeadByte(p[-1])) --p;
   return ((candidate - p) & 1) == 0;
+}
+
+// The first byte is known to match; a plain loop, since the separators are one
+// or two bytes and a library call costs more than the comparison.
+inline bool RestMatches(std::string_view separator, const char* candidate) {
+  for (std::size_t i = 1; i < separator.size(); ++i)
+    if (candidate[i] != separator[i]) return false;
+  return true;
 }
 
 // One forward pass over `text`, calling `emit` with each member in order.
@@ -47,7 +56,7 @@ void ScanMembers(std::string_view text, std::string_view separator, std::optiona
       boundary = candidate + 1;  // it was the second byte of a character
       continue;
     }
-    if (std::memcmp(candidate, separator.data(), separator.size()) != 0) {
+    if (!RestMatches(separator, candidate)) {
       boundary = candidate + (IsLeadByte(*candidate) ? 2 : 1);
       continue;
     }
