@@ -1,0 +1,36 @@
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <filesystem>
+
+#include "ui/program.h"
+#include "ui/qtservices.h"
+#include "ui/webpanel.h"
+
+int main(int argc, char* argv[]) {
+  // Chromium refuses to run its sandbox for root and takes the whole process
+  // down. The panel only ever shows our own fixed page, so root runs it
+  // without; everyone else keeps the sandbox.
+  if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+
+  // The embedded web view shares OpenGL contexts with the widgets.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // The command line is not the program's business: Qt sees the program name only.
+  int qtArgc = argc > 0 ? 1 : 0;
+  char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+  QApplication app(qtArgc, qtArgv);
+
+  const QString programDir = QCoreApplication::applicationDirPath();
+  QDir::setCurrent(programDir);
+  const std::filesystem::path settingsPath =
+      std::filesystem::path(QFile::encodeName(programDir).toStdString()) / u8"配置文件.ini";
+
+  vormaline::QtClock clock;
+  vormaline::QtClipboard clipboard;
+  vormaline::QtLinkOpener links;
+  vormaline::WebEnginePanelFactory webPanels;
+  vormaline::QtMessageBox messages;
+  vormaline::Services services{clock, clipboard, links, webPanels, messages};
+  return vormaline::RunProgram(services, settingsPath);
+}

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Start-up time and memory of the program beside its practical limit, a window
+# of the same size holding one web view (bench/app/startup_limit.cpp).
+#
+# Usage: bench/startup.sh [RUNS] [BUILD_DIR]     (defaults: 10, build)
+#
+# Builds what it needs, starts a private Xvfb, then runs both programs RUNS
+# times, alternating, each through startup_probe: time from process start to
+# the window being mapped, and the peak memory of the whole process tree
+# within SETTLE_MS (default 3000) after that. Prints the medians and the
+# program/limit ratios. The program runs from a copy in a temporary folder, so
+# its settings file is written there and not beside the real build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=${1:-10}
+build=${2:-build}
+settle=${SETTLE_MS:-3000}
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$build" -j2 --target vormaline startup_probe startup_limit >/dev/null
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of our own, so that every window mapped on it is one we started.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+unset QT_QPA_PLATFORM
+
+cp "$build/app/vormaline" "$work/vormaline"
+probe="$build/bench/app/startup_probe"
+limit="$build/bench/app/startup_limit"
+
+# One unmeasured start of each: the first start seeds the settings file, and
+# both warm the disk cache.
+"$probe" "$settle" "$work/vormaline" >/dev/null
+"$probe" "$settle" "$limit" >/dev/null
+
+for i in $(seq "$runs"); do
+  "$probe" "$settle" "$work/vormaline" >>"$work/program.txt"
+  "$probe" "$settle" "$limit" >>"$work/limit.txt"
+done
+
+# median FILE FIELD
+median() {
+  sed -n "s/.*$2=\([0-9.]*\).*/\1/p" "$1" | sort -n |
+    awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+echo "runs: $runs each, memory sampled until ${settle} ms after the window appeared"
+printf '%-28s %12s %12s %8s\n' "" program limit ratio
+for field in shown_ms peak_pss_kb peak_rss_kb; do
+  p=$(median "$work/program.txt" "$field")
+  l=$(median "$work/limit.txt" "$field")
+  printf '%-28s %12s %12s %8s\n' "median $field" "$p" "$l" "$(awk -v p="$p" -v l="$l" 'BEGIN { printf "%.2f", p / l }')"
+done
