@@ -49,6 +49,12 @@ TEST(SettingsFileRead, GivesEmptyTextWhereNothingCanBeRead) {
   EXPECT_EQ(inMissingDir.ReadItem("s", "k"), "");
   std::filesystem::create_directory(dir.settings());
   EXPECT_EQ(missing.ReadItem("s", "k"), "");
+  // A pipe of that name neither blocks a read nor takes a write.
+  const std::filesystem::path pipe = dir.path() / "pipe.ini";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(SettingsFile(pipe).ReadItem("s", "k"), "");
+  EXPECT_TRUE(SettingsFile(pipe).WriteItem("s", "k", "v"));
+  EXPECT_EQ(std::filesystem::status(pipe).type(), std::filesystem::file_type::fifo);
 }
 
 TEST(SettingsFileRead, LongValueComesBackWhole) {
