@@ -43,14 +43,23 @@ cp "$build/app/vormaline" "$work/vormaline"
 probe="$build/bench/app/startup_probe"
 limit="$build/bench/app/startup_limit"
 
+# measure COMMAND: one probed start, its line to stdout, the programs' own
+# chatter to a log that is shown only when something fails.
+measure() {
+  if ! "$probe" "$settle" "$@" 2>>"$work/stderr.log"; then
+    tail -n 20 "$work/stderr.log" >&2
+    exit 1
+  fi
+}
+
 # One unmeasured start of each: the first start seeds the settings file, and
 # both warm the disk cache.
-"$probe" "$settle" "$work/vormaline" >/dev/null
-"$probe" "$settle" "$limit" >/dev/null
+measure "$work/vormaline" >/dev/null
+measure "$limit" >/dev/null
 
 for i in $(seq "$runs"); do
-  "$probe" "$settle" "$work/vormaline" >>"$work/program.txt"
-  "$probe" "$settle" "$limit" >>"$work/limit.txt"
+  measure "$work/vormaline" >>"$work/program.txt"
+  measure "$limit" >>"$work/limit.txt"
 done
 
 # median FILE FIELD
