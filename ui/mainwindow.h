@@ -18,7 +18,8 @@ class MainWindow : public QWidget {
  public:
   // Builds the hidden window with all its controls and the web panel. Returns
   // null when a control (the web panel) cannot be created.
-  static std::unique_ptr<MainWindow> Create(WebPanelFactory& webPanels, const WebPanelSettings& panel);
+  static std::unique_ptr<MainWindow> Create(WebPanelFactory& webPanels,
+                                            const WebPanelSettings& panel);
   ~MainWindow() override;
 
   std::string Text(const QString& control) const;
@@ -34,9 +35,18 @@ class MainWindow : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Sees every key press of the application first, so that Tab, Shift+Tab and
+  // Esc act the same whichever control (the web panel included) has the focus.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   MainWindow();
+  QWidget* Find(const QString& control) const;
+  void MoveFocusInCycle(bool backward);
+
+  QWidget* firstRoster_ = nullptr;
+  QWidget* secondRoster_ = nullptr;
+  bool closing_ = false;
 };
 
 }  // namespace vormaline

@@ -1,0 +1,50 @@
+#include <QTest>
+
+#include "ui/gbktext.h"
+
+namespace {
+
+QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), qsizetype(s.size())); }
+
+}  // namespace
+
+class GbkTextTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void roundTrip_data() {
+    QTest::addColumn<QByteArray>("gbk");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QByteArray("") << QString();
+    QTest::newRow("ascii") << QByteArray("Team A 1:0") << QStringLiteral("Team A 1:0");
+    QTest::newRow("chinese") << QByteArray("\xD7\xDA\xD6\xBC") << QStringLiteral("宗旨");
+    // 亅 is 0x81 0x7C: its trail byte is the roster separator '|'.
+    QTest::newRow("0x7C trail byte") << QByteArray("a\x81\x7C|b") << QStringLiteral("a亅|b");
+    QTest::newRow("box drawing") << QByteArray("\xA8q\xA8T\xA8r") << QStringLiteral("╭═╮");
+    // Not in GBK: kept in GB18030's four-byte form.
+    QTest::newRow("emoji") << QByteArray("Kim\x94\x39\xFC\x36") << QStringLiteral("Kim😀");
+    QTest::newRow("lines with empty ones")
+        << QByteArray("a\r\n\r\nb\r\n") << QStringLiteral("a\n\nb\n");
+    QTest::newRow("only breaks") << QByteArray("\r\n\r\n") << QStringLiteral("\n\n");
+    QTest::newRow("lone CR kept") << QByteArray("a\rb") << QStringLiteral("a\rb");
+  }
+  void roundTrip() {
+    QFETCH(QByteArray, gbk);
+    QFETCH(QString, text);
+    const std::string bytes(gbk.constData(), std::size_t(gbk.size()));
+    QCOMPARE(vormaline::FromGbk(bytes), text);
+    QCOMPARE(Bytes(vormaline::ToGbk(text)), gbk);
+  }
+
+  void crlfInQtTextIsNotDoubled() {
+    QCOMPARE(Bytes(vormaline::ToGbk(QStringLiteral("a\r\nb\nc"))), QByteArray("a\r\nb\r\nc"));
+  }
+
+  void brokenBytesBecomeReplacementCharacters() {
+    // A lead byte without its trail byte at the end of a text.
+    QCOMPARE(vormaline::FromGbk("ab\x81"), QStringLiteral("ab\uFFFD"));
+  }
+};
+
+QTEST_APPLESS_MAIN(GbkTextTest)
+#include "gbktext_test.moc"

@@ -1,0 +1,571 @@
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "ui/layout.h"
+#include "ui/mainwindow.h"
+#include "ui/usagetext.h"
+
+using vormaline::MainWindow;
+
+namespace {
+
+class PlainPanels : public vormaline::WebPanelFactory {
+ public:
+  QWidget* Create(const vormaline::WebPanelSettings& settings, QWidget* parent,
+                  const QRect& geometry) override {
+    ++calls;
+    address = settings.address;
+    auto* panel = new QWidget(parent);
+    panel->setGeometry(geometry);
+    return panel;
+  }
+  int calls = 0;
+  std::string address;
+};
+
+class NoPanels : public vormaline::WebPanelFactory {
+ public:
+  QWidget* Create(const vormaline::WebPanelSettings&, QWidget*, const QRect&) override {
+    return nullptr;
+  }
+};
+
+QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), qsizetype(s.size())); }
+std::string Std(const QByteArray& b) { return std::string(b.constData(), std::size_t(b.size())); }
+
+QString Name(const char* utf8) { return QString::fromUtf8(utf8); }
+
+bool Near(QRgb a, QRgb b, int tolerance = 0) {
+  return qAbs(qRed(a) - qRed(b)) <= tolerance && qAbs(qGreen(a) - qGreen(b)) <= tolerance &&
+         qAbs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// Counts the pixels of an area that satisfy a test.
+template <typename Test>
+int Count(const QImage& image, const QRect& area, Test test) {
+  int n = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) n += test(image.pixel(x, y)) ? 1 : 0;
+  }
+  return n;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  PlainPanels panels_;
+  std::unique_ptr<MainWindow> window_;
+
+  template <typename T = QWidget>
+  T* Control(const char* name) const {
+    auto* widget = window_->findChild<T*>(Name(name));
+    if (!widget) qFatal("no control %s", name);
+    return widget;
+  }
+
+  // Shows the window and waits until it has the keyboard.
+  void ShowActive() {
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  }
+
+  void Focus(QWidget* widget) {
+    widget->setFocus(Qt::MouseFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), widget);
+  }
+
+ private slots:
+  void init() {
+    vormaline::WebPanelSettings settings;
+    settings.address = "www.vormaline.example/a/add/kzt.asp";
+    window_ = MainWindow::Create(panels_, settings);
+    QVERIFY(window_);
+  }
+  void cleanup() { window_.reset(); }
+
+  void creationFailsWithoutWebPanel() {
+    window_.reset();
+    const int before = QApplication::topLevelWidgets().size();
+    NoPanels none;
+    QVERIFY(!MainWindow::Create(none, vormaline::WebPanelSettings{}));
+    QCOMPARE(QApplication::topLevelWidgets().size(), before);
+  }
+
+  void webPanelBelowTheClientArea() {
+    QCOMPARE(panels_.address, std::string("www.vormaline.example/a/add/kzt.asp"));
+    auto* panel = Control("超文本浏览框1");
+    QCOMPARE(panel->parentWidget(), window_.get());
+    QCOMPARE(panel->geometry(), QRect(4, 301, 560, 65));
+    QVERIFY(panel->y() >= window_->height());
+  }
+
+  void window() {
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Yarrox-ＶＯＲＭＡＬＩＮＥ V1.5 －Olvandry"));
+    QCOMPARE(window_->minimumSize(), QSize(568, 298));
+    QCOMPARE(window_->maximumSize(), QSize(568, 298));
+    const Qt::WindowFlags flags = window_->windowFlags();
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowStaysOnTopHint));
+    QVERIFY(window_->isHidden());
+    const QList<QSize> sizes = window_->windowIcon().availableSizes();
+    QVERIFY(sizes.contains(QSize(16, 16)));
+    QVERIFY(sizes.contains(QSize(32, 32)));
+    QCOMPARE(window_->pos(),
+             vormaline::layout::CentredPlace(QGuiApplication::primaryScreen()->geometry()));
+  }
+
+  void centredPlace_data() {
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QPoint>("place");
+    QTest::newRow("1280x800") << QRect(0, 0, 1280, 800) << QPoint(353, 236);
+    QTest::newRow("odd margins dropped") << QRect(0, 0, 801, 601) << QPoint(113, 137);
+    QTest::newRow("just fits") << QRect(0, 0, 575, 328) << QPoint(0, 0);
+    QTest::newRow("primary right of another") << QRect(1920, 0, 1024, 768) << QPoint(2145, 220);
+  }
+  void centredPlace() {
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, place);
+    QCOMPARE(vormaline::layout::CentredPlace(screen), place);
+  }
+
+  void controls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QColor>("text");  // caption colour of a group box
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<int>("alignment");
+
+    const QString w = QStringLiteral("MainWindow");
+    const QString a = Name("分组框1"), b = Name("分组框2"), c = Name("分组框3");
+    const QColor none;
+    const QColor black(0, 0, 0), white(255, 255, 255), blue(0, 0, 255), grey(63, 61, 69);
+    const QColor navy(0, 0, 128), maroon(128, 0, 0);
+    const int arrow = Qt::ArrowCursor, hand = Qt::PointingHandCursor, cross = Qt::CrossCursor;
+    const int ibeam = Qt::IBeamCursor;
+    const int left = Qt::AlignLeft | Qt::AlignVCenter, centre = Qt::AlignHCenter | Qt::AlignVCenter;
+    auto row = [](const char* name, const char* cls, const QString& parent, QRect place,
+                  const char* caption, int cursor, QColor text, QColor background, int align) {
+      QTest::newRow(name) << Name(name) << QString::fromLatin1(cls) << parent << place
+                          << Name(caption) << cursor << text << background << align;
+    };
+    row("分组框1", "QGroupBox", w, {3, 4, 262, 130}, "赛事说明", arrow, blue, none,
+        Qt::AlignHCenter);
+    row("标签1", "QLabel", a, {4, 12, 24, 24}, "宗旨", arrow, black, none, left);
+    row("编辑框1", "QLineEdit", a, {29, 13, 194, 20}, "", ibeam, grey, white, left);
+    row("按钮4", "QPushButton", a, {225, 13, 32, 20}, "清空", cross, none, none, 0);
+    row("按钮1", "QPushButton", a, {225, 13, 32, 20}, "默认", hand, none, none, 0);
+    row("标签2", "QLabel", a, {4, 35, 24, 24}, "规则", arrow, black, none, left);
+    row("编辑框2", "QLineEdit", a, {29, 36, 194, 20}, "", ibeam, grey, white, left);
+    row("按钮5", "QPushButton", a, {225, 36, 32, 20}, "清空", cross, none, none, 0);
+    row("按钮2", "QPushButton", a, {225, 36, 32, 20}, "默认", hand, none, none, 0);
+    row("标签3", "QLabel", a, {4, 57, 24, 24}, "地点", arrow, black, none, left);
+    row("编辑框3", "QLineEdit", a, {29, 59, 194, 20}, "", ibeam, grey, white, left);
+    row("按钮6", "QPushButton", a, {225, 59, 32, 20}, "清空", cross, none, none, 0);
+    row("按钮3", "QPushButton", a, {225, 59, 32, 20}, "默认", hand, none, none, 0);
+    row("标签4", "QLabel", a, {4, 81, 24, 24}, "时间", arrow, black, none, left);
+    row("编辑框4", "QLineEdit", a, {29, 82, 160, 20}, "", ibeam, QColor(128, 128, 255), white,
+        centre);
+    row("按钮9", "QPushButton", a, {191, 82, 32, 20}, "刷新", cross, none, none, 0);
+    row("按钮7", "QPushButton", a, {225, 82, 32, 20}, "推荐", hand, none, none, 0);
+    row("按钮8", "QPushButton", a, {225, 82, 32, 20}, "最后", arrow, none, none, 0);
+    row("标签5", "QLabel", a, {4, 103, 24, 24}, "密码", arrow, black, none, left);
+    row("编辑框5", "QLineEdit", a, {29, 105, 88, 20}, "", ibeam, blue, white, centre);
+    row("标签6", "QLabel", a, {133, 103, 35, 24}, "组织者", arrow, black, none, left);
+    row("编辑框6", "QLineEdit", a, {169, 105, 88, 20}, "", ibeam, blue, white, centre);
+    row("分组框2", "QGroupBox", w, {3, 133, 262, 165}, "", arrow, black, none, Qt::AlignLeft);
+    row("标签7", "QLabel", b, {4, 7, 24, 24}, "家族", arrow, black, none, left);
+    row("编辑框7", "QLineEdit", b, {29, 10, 88, 20}, "", ibeam, navy, QColor(230, 230, 255),
+        centre);
+    row("标签8", "QLabel", b, {121, 10, 20, 20}, "VS", arrow, QColor(236, 236, 236),
+        QColor(255, 0, 0), left);
+    row("标签9", "QLabel", b, {144, 7, 24, 24}, "家族", arrow, black, none, left);
+    row("编辑框8", "QLineEdit", b, {169, 10, 88, 20}, "", ibeam, maroon, QColor(255, 230, 255),
+        centre);
+    row("编辑框9", "QPlainTextEdit", b, {4, 36, 125, 125}, "", ibeam, navy, white, 0);
+    row("编辑框10", "QPlainTextEdit", b, {132, 36, 125, 125}, "", ibeam, maroon, white, 0);
+    row("分组框3", "QGroupBox", w, {270, 4, 295, 294}, "对阵列表", arrow, blue, none,
+        Qt::AlignHCenter);
+    row("编辑框11", "QPlainTextEdit", c, {5, 11, 285, 256}, "", ibeam, navy, white, 0);
+    row("按钮10", "QPushButton", c, {13, 269, 70, 20}, "开始排表", hand, none, none, 0);
+    row("按钮11", "QPushButton", c, {112, 269, 70, 20}, "复制内容", hand, none, none, 0);
+    row("按钮12", "QPushButton", c, {208, 269, 70, 20}, "访问官网", hand, none, none, 0);
+  }
+  void controls() {
+    QFETCH(QString, name);
+    QFETCH(QString, className);
+    QFETCH(QString, parent);
+    QFETCH(QRect, place);
+    QFETCH(QString, caption);
+    QFETCH(int, cursor);
+    QFETCH(QColor, text);
+    QFETCH(QColor, background);
+    QFETCH(int, alignment);
+
+    auto* widget = window_->findChild<QWidget*>(name);
+    QVERIFY(widget);
+    QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
+    QCOMPARE(widget->parentWidget()->objectName(), parent);
+    QCOMPARE(widget->geometry(), place);
+    QVERIFY(widget->isEnabled());
+    QVERIFY(widget->isVisibleTo(window_.get()));
+    // A multi-line box shows its pointer over the text area, not the frame.
+    auto* multiLine = qobject_cast<QPlainTextEdit*>(widget);
+    QCOMPARE(int((multiLine ? multiLine->viewport() : widget)->cursor().shape()), cursor);
+
+    const QPalette& palette = widget->palette();
+    if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+      QCOMPARE(group->title(), caption);
+      QCOMPARE(int(group->alignment()), alignment);
+      QCOMPARE(palette.color(QPalette::WindowText), text);
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+      QCOMPARE(label->text(), caption);
+      QCOMPARE(int(label->alignment()), alignment);
+      QVERIFY(!label->wordWrap());
+      QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+      QVERIFY(label->autoFillBackground());
+      QCOMPARE(palette.color(label->foregroundRole()), text);
+      const QColor face = window_->palette().color(QPalette::Window);
+      QCOMPARE(palette.color(label->backgroundRole()), background.isValid() ? background : face);
+    } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+      QCOMPARE(line->text(), caption);
+      QCOMPARE(int(line->alignment() & Qt::AlignHorizontal_Mask),
+               alignment & Qt::AlignHorizontal_Mask);
+      QVERIFY(!line->isReadOnly());
+      QCOMPARE(line->echoMode(), QLineEdit::Normal);  // the password shows in clear
+      QCOMPARE(palette.color(QPalette::Text), text);
+      QCOMPARE(palette.color(QPalette::Base), background);
+    } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) {
+      // The output box's usage text is checked on its own.
+      if (name != Name("编辑框11")) QVERIFY(multi->toPlainText().isEmpty());
+      QVERIFY(!multi->isReadOnly());
+      QCOMPARE(multi->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+      QCOMPARE(multi->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+      QCOMPARE(multi->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+      QCOMPARE(multi->textCursor().position(), 0);
+      QVERIFY(!multi->textCursor().hasSelection());
+      QCOMPARE(palette.color(QPalette::Text), text);
+      QCOMPARE(palette.color(QPalette::Base), background);
+    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+      QCOMPARE(button->text(), caption);
+      QVERIFY(!button->isDefault());
+      QVERIFY(!button->autoDefault());
+      QVERIFY(button->icon().isNull());
+    } else {
+      QFAIL("unexpected kind of control");
+    }
+  }
+
+  void everyControlIsNamedOnce() {
+    const QRegularExpression pattern(QStringLiteral(
+        "^(分组框[1-3]|标签[1-9]|编辑框([1-9]|1[01])|按钮([1-9]|1[0-2])|超文本浏览框1)$"));
+    QStringList names;
+    for (const QWidget* child : window_->findChildren<QWidget*>()) {
+      if (pattern.match(child->objectName()).hasMatch()) names << child->objectName();
+    }
+    QCOMPARE(names.size(), 3 + 9 + 11 + 12 + 1);
+    names.removeDuplicates();
+    QCOMPARE(names.size(), 36);
+  }
+
+  void fonts() {
+    const QFont badge = Control("标签8")->font();
+    QCOMPARE(badge.families().value(0), Name("宋体"));
+    QVERIFY(badge.bold());
+    QCOMPARE(badge.pixelSize(), 16);
+    const QFont small = Control("按钮8")->font();
+    QCOMPARE(small.families().value(0), Name("宋体"));
+    QVERIFY(!small.bold());
+    QCOMPARE(small.pixelSize(), 12);
+    QCOMPARE(Control("按钮10")->font().pixelSize(), 12);
+    QCOMPARE(Control("编辑框11")->font().pixelSize(), 12);
+
+    // "VS" fits inside the badge's border whatever face stood in for Song.
+    QVERIFY(QFontMetrics(badge).horizontalAdvance(QStringLiteral("VS")) <= 18);
+
+    if (!QFontDatabase::families().contains(QStringLiteral("Noto Serif CJK SC"))) {
+      QSKIP("no serif CJK face installed");
+    }
+    for (const char* name : {"标签8", "按钮8"}) {
+      const QString family = QFontInfo(Control(name)->font()).family();
+      QVERIFY2(family.contains(QStringLiteral("Serif CJK")), qPrintable(family));
+    }
+  }
+
+  // What a person sees: the red badge with light text in a black border, the
+  // tinted clan boxes, the blue captions of the first and third group boxes.
+  void grabShowsTheColours() {
+    ShowActive();
+    const QImage image = window_->grab().toImage();
+    if (qEnvironmentVariableIsSet("VORMALINE_GRAB"))
+      image.save(qEnvironmentVariable("VORMALINE_GRAB"));
+    QCOMPARE(image.size(), QSize(568, 298));
+    auto at = [&](const char* name, QPoint p) {
+      return image.pixel(Control(name)->mapTo(window_.get(), p));
+    };
+
+    const QRect badge(Control("标签8")->mapTo(window_.get(), QPoint(0, 0)), QSize(20, 20));
+    QVERIFY(Near(at("标签8", {0, 0}), qRgb(0, 0, 0), 40));
+    QVERIFY(Near(at("标签8", {1, 18}), qRgb(255, 0, 0)));
+    QVERIFY(Count(image, badge, [](QRgb p) { return Near(p, qRgb(236, 236, 236), 10); }) >= 8);
+
+    QVERIFY(Near(at("编辑框7", {44, 10}), qRgb(230, 230, 255)));
+    QVERIFY(Near(at("编辑框8", {44, 10}), qRgb(255, 230, 255)));
+    QVERIFY(Near(at("编辑框1", {97, 10}), qRgb(255, 255, 255)));
+    QVERIFY(Near(at("编辑框9", {60, 60}), qRgb(255, 255, 255)));
+
+    auto blue = [](QRgb p) { return qBlue(p) > 180 && qRed(p) < 90 && qGreen(p) < 90; };
+    QVERIFY(Count(image, QRect(3 + 100, 4, 62, 10), blue) >= 10);
+    QVERIFY(Count(image, QRect(270 + 110, 4, 75, 10), blue) >= 10);
+    QCOMPARE(Count(image, QRect(3, 133, 262, 6), blue), 0);
+
+    // Between the group boxes the window shows the face colour.
+    QVERIFY(Near(image.pixel(267, 150), window_->palette().color(QPalette::Window).rgb()));
+  }
+
+  void outputBoxStartsWithTheUsageText() {
+    QCOMPARE(Bytes(window_->Text(Name("编辑框11"))), Bytes(vormaline::UsageText()));
+    ShowActive();
+    auto* output = Control<QPlainTextEdit>("编辑框11");
+    QCOMPARE(output->verticalScrollBar()->value(), 0);
+    QVERIFY(output->verticalScrollBar()->maximum() > 0);  // longer than the box
+  }
+
+  void textRoundTrip_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QByteArray>("gbk");
+    const QStringList single = {Name("编辑框1"), Name("编辑框7")};
+    const QStringList all = single + QStringList{Name("编辑框9"), Name("编辑框11")};
+    const QByteArray longLine = QByteArray("\xBA\xA3", 2).repeated(150);
+    for (const QString& box : all) {
+      const QByteArray id = box.toUtf8();
+      QTest::addRow("%s empty", id.constData()) << box << QByteArray();
+      QTest::addRow("%s 0x7C trail", id.constData()) << box << QByteArray("\x81\x7C|x");
+      QTest::addRow("%s emoji", id.constData()) << box << QByteArray("Kim\x94\x39\xFC\x36");
+      QTest::addRow("%s long line", id.constData()) << box << longLine;
+    }
+    for (const QString& box : all.mid(2)) {
+      const QByteArray id = box.toUtf8();
+      QTest::addRow("%s empty lines", id.constData())
+          << box << QByteArray("\r\n\xD5\xC5\xC8\xFD\r\n\r\n\r\nLi Si\r\n");
+      QTest::addRow("%s only breaks", id.constData()) << box << QByteArray("\r\n\r\n");
+    }
+  }
+  void textRoundTrip() {
+    QFETCH(QString, control);
+    QFETCH(QByteArray, gbk);
+    window_->SetText(control, Std(gbk));
+    QCOMPARE(Bytes(window_->Text(control)), gbk);
+  }
+
+  void setTextLeavesTheCaretAtTheStart() {
+    ShowActive();
+    auto* roster = Control<QPlainTextEdit>("编辑框9");
+    window_->SetText(Name("编辑框9"), Std(QByteArray("name\r\n").repeated(40)));
+    QCOMPARE(roster->textCursor().position(), 0);
+    QCOMPARE(roster->verticalScrollBar()->value(), 0);
+    window_->SetText(Name("编辑框1"), "motto");
+    QCOMPARE(Control<QLineEdit>("编辑框1")->cursorPosition(), 0);
+  }
+
+  void appendGoesToTheEndAndIsNotUndone() {
+    ShowActive();
+    auto* roster = Control<QPlainTextEdit>("编辑框9");
+    window_->SetText(Name("编辑框9"), "a\r\nb");
+    roster->moveCursor(QTextCursor::Start);
+    for (int i = 0; i < 40; ++i) window_->Append(Name("编辑框9"), "\r\nname");
+    QCOMPARE(Bytes(window_->Text(Name("编辑框9"))),
+             QByteArray("a\r\nb") + QByteArray("\r\nname").repeated(40));
+    QVERIFY(roster->textCursor().atEnd());
+    QCOMPARE(roster->verticalScrollBar()->value(), roster->verticalScrollBar()->maximum());
+    QVERIFY(roster->verticalScrollBar()->maximum() > 0);
+    roster->undo();
+    QCOMPARE(window_->Text(Name("编辑框9")).size(), std::size_t(4 + 6 * 40));
+
+    auto* motto = Control<QLineEdit>("编辑框1");
+    window_->SetText(Name("编辑框1"), "ab");
+    motto->setCursorPosition(0);
+    window_->Append(Name("编辑框1"), "\xD6\xBC");
+    QCOMPARE(Bytes(window_->Text(Name("编辑框1"))), QByteArray("ab\xD6\xBC"));
+    QCOMPARE(motto->cursorPosition(), 3);
+    motto->undo();
+    QCOMPARE(Bytes(window_->Text(Name("编辑框1"))), QByteArray("ab\xD6\xBC"));
+  }
+
+  void showAndHide() {
+    ShowActive();
+    auto* clear = Control("按钮4");
+    Focus(clear);
+    window_->SetShown(Name("按钮4"), false);
+    QVERIFY(clear->isHidden());
+    // The focus does not wander to the neighbour that took the hidden one's place.
+    QCOMPARE(QApplication::focusWidget(), Control("编辑框9"));
+    window_->SetShown(Name("按钮1"), false);
+    window_->SetShown(Name("按钮4"), true);
+    QVERIFY(clear->isVisible());
+    QVERIFY(Control("按钮1")->isHidden());
+  }
+
+  void firstFocusAndReactivation() {
+    ShowActive();
+    QCOMPARE(QApplication::focusWidget(), Control("编辑框9"));
+    Focus(Control("编辑框6"));
+
+    QWidget other;
+    other.setGeometry(0, 0, 100, 100);
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), Control("编辑框6"));
+  }
+
+  void tabCycle_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("to");
+    const int tab = Qt::Key_Tab, backtab = Qt::Key_Backtab;
+    const int none = Qt::NoModifier, shift = Qt::ShiftModifier;
+    auto row = [](const char* tag, const char* from, int key, int modifiers, const char* to) {
+      QTest::newRow(tag) << Name(from) << key << modifiers << Name(to);
+    };
+    row("tab 9 -> 10", "编辑框9", tab, none, "编辑框10");
+    row("tab 10 -> 9", "编辑框10", tab, none, "编辑框9");
+    row("shift+tab 9 -> 10", "编辑框9", backtab, shift, "编辑框10");
+    row("shift+tab 10 -> 9", "编辑框10", backtab, shift, "编辑框9");
+    row("tab+shift 10 -> 9", "编辑框10", tab, shift, "编辑框9");
+    row("tab from a field", "编辑框1", tab, none, "编辑框9");
+    row("shift+tab from a field", "编辑框1", backtab, shift, "编辑框10");
+    row("tab from the output box", "编辑框11", tab, none, "编辑框9");
+    row("shift+tab from the output box", "编辑框11", backtab, shift, "编辑框10");
+    row("tab from a button", "按钮10", tab, none, "编辑框9");
+    row("shift+tab from a clan box", "编辑框8", backtab, shift, "编辑框10");
+  }
+  void tabCycle() {
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, to);
+    ShowActive();
+    const std::string before9 = window_->Text(Name("编辑框9"));
+    const std::string before10 = window_->Text(Name("编辑框10"));
+    const std::string before11 = window_->Text(Name("编辑框11"));
+    Focus(window_->findChild<QWidget*>(from));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), to);
+    // No tab character is typed anywhere.
+    QCOMPARE(window_->Text(Name("编辑框9")), before9);
+    QCOMPARE(window_->Text(Name("编辑框10")), before10);
+    QCOMPARE(window_->Text(Name("编辑框11")), before11);
+  }
+
+  void repeatedTabAlternatesBetweenTheRosters() {
+    ShowActive();
+    Focus(Control("编辑框3"));
+    QStringList visited;
+    for (int i = 0; i < 5; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      visited << QApplication::focusWidget()->objectName();
+    }
+    const QString nine = Name("编辑框9"), ten = Name("编辑框10");
+    QCOMPARE(visited, QStringList({nine, ten, nine, ten, nine}));
+  }
+
+  void escapeCloses_data() {
+    QTest::addColumn<QString>("from");
+    for (const char* name : {"编辑框9", "编辑框11", "编辑框1", "编辑框5", "按钮12"}) {
+      QTest::newRow(name) << Name(name);
+    }
+  }
+  void escapeCloses() {
+    QFETCH(QString, from);
+    ShowActive();
+    QSignalSpy closing(window_.get(), &MainWindow::closing);
+    Focus(window_->findChild<QWidget*>(from));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!window_->isVisible());
+    QCOMPARE(closing.count(), 1);
+    window_->close();  // a second request finds the window closing already
+    QCOMPARE(closing.count(), 1);
+  }
+
+  void closeBoxPathEmitsClosingOnce() {
+    ShowActive();
+    QSignalSpy closing(window_.get(), &MainWindow::closing);
+    QVERIFY(window_->close());
+    QCOMPARE(closing.count(), 1);
+  }
+
+  void enterOutsideMultiLineBoxesDoesNothing_data() {
+    QTest::addColumn<QString>("from");
+    for (const char* name : {"编辑框1", "编辑框7", "按钮10", "按钮4"})
+      QTest::newRow(name) << Name(name);
+  }
+  void enterOutsideMultiLineBoxesDoesNothing() {
+    QFETCH(QString, from);
+    ShowActive();
+    int clicks = 0;
+    for (QPushButton* button : window_->findChildren<QPushButton*>()) {
+      connect(button, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+    }
+    window_->SetText(Name("编辑框1"), "motto");
+    window_->SetText(Name("编辑框7"), "clan");
+    QWidget* start = window_->findChild<QWidget*>(from);
+    Focus(start);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(start, key);
+    QCOMPARE(QApplication::focusWidget(), start);
+    QCOMPARE(clicks, 0);
+    QCOMPARE(window_->Text(Name("编辑框1")), std::string("motto"));
+    QCOMPARE(window_->Text(Name("编辑框7")), std::string("clan"));
+    QVERIFY(window_->isVisible());
+  }
+
+  void enterInARosterStartsANewLine() {
+    ShowActive();
+    window_->SetText(Name("编辑框10"), "");
+    Focus(Control("编辑框10"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("A"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("B"));
+    QCOMPARE(Bytes(window_->Text(Name("编辑框10"))), QByteArray("A\r\nB"));
+  }
+
+  // An edit box shows its selection only while it has the focus.
+  void selectionHiddenWithoutFocus() {
+    ShowActive();
+    auto* roster = Control<QPlainTextEdit>("编辑框9");
+    window_->SetText(Name("编辑框9"), "WWWWWWWW\r\nWWWWWWWW");
+    Focus(roster);
+    roster->selectAll();
+    const QColor highlight = roster->palette().color(QPalette::Active, QPalette::Highlight);
+    auto highlighted = [&](QRgb p) { return Near(p, highlight.rgb(), 8); };
+    const QRect area(roster->mapTo(window_.get(), QPoint(4, 4)), QSize(60, 24));
+    QVERIFY(Count(window_->grab().toImage(), area, highlighted) > 50);
+    Focus(Control("编辑框10"));
+    QCOMPARE(Count(window_->grab().toImage(), area, highlighted), 0);
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_test.moc"

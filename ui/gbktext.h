@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace vormaline {
+
+// The one crossing between the program's GBK byte texts and Qt's strings.
+// Bytes are read as GB18030, the superset of GBK: every GBK character keeps its
+// two bytes, and a character GBK lacks (an emoji typed into a name) is written
+// in GB18030's four-byte form instead of being dropped. Line breaks are CR LF
+// in the bytes and a single '\n' in Qt.
+QString FromGbk(std::string_view gbk);
+std::string ToGbk(const QString& text);
+
+}  // namespace vormaline

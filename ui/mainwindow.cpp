@@ -1,0 +1,383 @@
+#include "ui/mainwindow.h"
+
+#include <qdrawutil.h>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QIcon>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "ui/gbktext.h"
+#include "ui/layout.h"
+#include "ui/usagetext.h"
+
+// Resources compiled into a static library are registered only when asked for.
+static void RegisterResources() { Q_INIT_RESOURCE(vormaline); }
+
+namespace vormaline {
+
+namespace {
+
+QString Str(const char16_t* text) { return text ? QString::fromUtf16(text) : QString(); }
+
+// The Song face the badge and one button were designed with; Linux has none,
+// so the installed serif CJK faces stand in, in that order of preference.
+QStringList SongFamilies() {
+  QStringList families = {QStringLiteral("宋体"),
+                          QStringLiteral("SimSun"),
+                          QStringLiteral("NSimSun"),
+                          QStringLiteral("Noto Serif CJK SC"),
+                          QStringLiteral("Source Han Serif SC"),
+                          QStringLiteral("AR PL UMing CN")};
+  const QStringList installed = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+  for (const QString& family : installed) {
+    const bool serif = family.contains(QLatin1String("Serif"), Qt::CaseInsensitive) ||
+                       family.contains(QLatin1String("Song"), Qt::CaseInsensitive) ||
+                       family.contains(QLatin1String("Ming"), Qt::CaseInsensitive);
+    if (serif && !families.contains(family)) families.append(family);
+  }
+  return families;
+}
+
+QFont SongFont(int pixels, bool bold) {
+  QFont font;
+  font.setFamilies(SongFamilies());
+  font.setStyleHint(QFont::Serif);
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  return font;
+}
+
+// Sets a role in every colour group, so an inactive window keeps the colours.
+void Paint(QWidget* widget, QPalette::ColorRole role, QRgb colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(role, QColor(colour));
+  widget->setPalette(palette);
+}
+
+// An edit box shows its selection only while it has the focus: the inactive
+// group (used without focus) draws selected text like any other.
+void PaintEditBox(QWidget* box, const layout::Control& control) {
+  QPalette palette = box->palette();
+  palette.setColor(QPalette::Text, QColor(control.text));
+  palette.setColor(QPalette::Base, QColor(control.background));
+  palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(control.background));
+  palette.setColor(QPalette::Inactive, QPalette::HighlightedText, QColor(control.text));
+  box->setPalette(palette);
+}
+
+// A group box drawn the classic way: an etched frame whose top runs through the
+// middle of the caption line, and the caption's ink starting at the very top.
+// Styles that pad the caption push it down under the controls placed at the
+// box's top edge, which the fixed layout cannot make room for.
+class GroupBox : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    // Through the middle of a 12-pixel caption, clear of labels placed at y = 7.
+    const int frameTop = qMin(metrics.height() / 2, 6);
+    qDrawShadeRect(&painter, 0, frameTop, width(), height() - frameTop, palette(), true, 1, 0);
+    const QString caption = title();
+    if (caption.isEmpty()) return;
+    const int width = metrics.horizontalAdvance(caption);
+    const int left = (alignment() & Qt::AlignHCenter) ? (this->width() - width) / 2 : 8;
+    const int baseline = -metrics.tightBoundingRect(caption).top();
+    painter.fillRect(left - 2, 0, width + 4, metrics.height(), palette().window());
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(left, baseline, caption);
+  }
+};
+
+// The "VS" badge: light text on red inside a black line. A framed QLabel draws
+// frame and text in one colour, so the line is drawn here.
+class Badge : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QLabel::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+};
+
+QWidget* MakeGroupBox(const layout::Control& control) {
+  auto* box = new GroupBox(Str(control.caption));
+  box->setAlignment(control.caption && *control.caption ? Qt::AlignHCenter : Qt::AlignLeft);
+  // Styles differ in the role they draw the caption with; children set their own.
+  Paint(box, QPalette::WindowText, control.text);
+  Paint(box, QPalette::Text, control.text);
+  return box;
+}
+
+QWidget* MakeLabel(const layout::Control& control) {
+  const bool badge = control.face == layout::Face::VsBadge;
+  QLabel* label = badge ? new Badge(Str(control.caption)) : new QLabel(Str(control.caption));
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  label->setWordWrap(false);
+  label->setTextFormat(Qt::PlainText);
+  label->setMargin(0);
+  label->setIndent(0);
+  label->setAutoFillBackground(true);
+  if (badge) {
+    label->setContentsMargins(1, 1, 1, 1);  // inside the line
+    Paint(label, QPalette::Window, control.background);
+    Paint(label, QPalette::WindowText, qRgb(0, 0, 0));
+    Paint(label, QPalette::BrightText, control.text);
+    label->setForegroundRole(QPalette::BrightText);
+    QFont font = SongFont(16, true);
+    // Serif stand-ins set Latin wider than the Song face; condense to fit.
+    const int room = control.place.width() - 2;
+    const int needed = QFontMetrics(font).horizontalAdvance(Str(control.caption));
+    if (needed > room) font.setStretch(qMax(50, 100 * room / needed));
+    label->setFont(font);
+  } else {
+    Paint(label, QPalette::WindowText, control.text);
+  }
+  return label;
+}
+
+QWidget* MakeLineEdit(const layout::Control& control) {
+  auto* edit = new QLineEdit;
+  edit->setAlignment(control.centred ? Qt::AlignHCenter : Qt::AlignLeft);
+  PaintEditBox(edit, control);
+  return edit;
+}
+
+QWidget* MakeTextEdit(const layout::Control& control) {
+  auto* edit = new QPlainTextEdit;
+  edit->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+  edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  edit->document()->setDocumentMargin(2);
+  PaintEditBox(edit, control);
+  return edit;
+}
+
+QWidget* MakeButton(const layout::Control& control) {
+  auto* button = new QPushButton(Str(control.caption));
+  button->setAutoDefault(false);
+  button->setDefault(false);
+  switch (control.pointer) {
+    case layout::Pointer::Hand:
+      button->setCursor(Qt::PointingHandCursor);
+      break;
+    case layout::Pointer::Cross:
+      button->setCursor(Qt::CrossCursor);
+      break;
+    case layout::Pointer::Usual:
+      break;
+  }
+  if (control.face == layout::Face::SongSmall) button->setFont(SongFont(12, false));
+  return button;
+}
+
+QWidget* Make(const layout::Control& control) {
+  switch (control.kind) {
+    case layout::Kind::GroupBox:
+      return MakeGroupBox(control);
+    case layout::Kind::Label:
+      return MakeLabel(control);
+    case layout::Kind::LineEdit:
+      return MakeLineEdit(control);
+    case layout::Kind::TextEdit:
+      return MakeTextEdit(control);
+    case layout::Kind::Button:
+      return MakeButton(control);
+  }
+  return nullptr;
+}
+
+// The 16-colour images come first in the icon file: 32 × 32, then 16 × 16.
+QIcon WindowIcon() {
+  QIcon icon;
+  QImageReader reader(QStringLiteral(":/vormaline/vormaline.ico"));
+  for (int i = 0; i < 2 && reader.jumpToImage(i); ++i) {
+    const QImage image = reader.read();
+    if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+  }
+  return icon;
+}
+
+// The text of a multi-line box as typed: paragraph and line separators become
+// '\n', everything else (a no-break space included) stays as it is.
+QString PlainText(const QPlainTextEdit* edit) {
+  QString text = edit->document()->toRawText();
+  for (QChar& c : text) {
+    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = u'\n';
+  }
+  return text;
+}
+
+}  // namespace
+
+MainWindow::MainWindow() {
+  setObjectName(QStringLiteral("MainWindow"));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setWindowTitle(QString::fromUtf16(layout::kTitle));
+  setWindowIcon(WindowIcon());
+  setFixedSize(layout::kClientWidth, layout::kClientHeight);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(layout::CentredPlace(screen->geometry()));
+  }
+
+  // The platform's interface face at the size the 20-pixel rows were drawn for.
+  QFont face = QApplication::font();
+  face.setPixelSize(12);
+  setFont(face);
+
+  for (const layout::Control& control : layout::Controls()) {
+    QWidget* parent = control.parent ? findChild<QWidget*>(Str(control.parent)) : this;
+    QWidget* widget = Make(control);
+    widget->setObjectName(Str(control.name));
+    widget->setParent(parent);
+    widget->setGeometry(control.place);
+  }
+
+  SetText(QStringLiteral("编辑框11"), UsageText());
+  firstRoster_ = Find(QStringLiteral("编辑框9"));
+  secondRoster_ = Find(QStringLiteral("编辑框10"));
+  // Given before the window is shown, so the first activation lands here.
+  firstRoster_->setFocus(Qt::OtherFocusReason);
+  qApp->installEventFilter(this);
+}
+
+MainWindow::~MainWindow() = default;
+
+std::unique_ptr<MainWindow> MainWindow::Create(WebPanelFactory& webPanels,
+                                               const WebPanelSettings& panel) {
+  RegisterResources();
+  std::unique_ptr<MainWindow> window(new MainWindow());
+  QWidget* web = webPanels.Create(panel, window.get(), layout::kWebPanelPlace);
+  if (!web) return nullptr;
+  web->setObjectName(QString::fromUtf16(layout::kWebPanelName));
+  web->setGeometry(layout::kWebPanelPlace);
+  return window;
+}
+
+QWidget* MainWindow::Find(const QString& control) const {
+  QWidget* widget = findChild<QWidget*>(control);
+  if (!widget) qWarning("No control named %s", qPrintable(control));
+  return widget;
+}
+
+std::string MainWindow::Text(const QString& control) const {
+  QWidget* widget = Find(control);
+  if (auto* line = qobject_cast<QLineEdit*>(widget)) return ToGbk(line->text());
+  if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) return ToGbk(PlainText(multi));
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return ToGbk(button->text());
+  if (auto* label = qobject_cast<QLabel*>(widget)) return ToGbk(label->text());
+  if (auto* group = qobject_cast<QGroupBox*>(widget)) return ToGbk(group->title());
+  return {};
+}
+
+void MainWindow::SetText(const QString& control, std::string_view gbk) {
+  QWidget* widget = Find(control);
+  const QString text = FromGbk(gbk);
+  if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+    line->setText(text);
+    line->setCursorPosition(0);
+  } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) {
+    // Clears the undo history too, and leaves the caret and the view at the top.
+    multi->setPlainText(text);
+    multi->moveCursor(QTextCursor::Start);
+    multi->verticalScrollBar()->setValue(0);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    button->setText(text);
+  } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+    label->setText(text);
+  } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+    group->setTitle(text);
+  }
+}
+
+void MainWindow::Append(const QString& control, std::string_view gbk) {
+  QWidget* widget = Find(control);
+  const QString text = FromGbk(gbk);
+  if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+    // setText drops the undo history, so the append cannot be undone.
+    line->setText(line->text() + text);
+    line->end(false);
+  } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) {
+    QTextDocument* document = multi->document();
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(text);
+    document->setUndoRedoEnabled(undo);
+    multi->setTextCursor(cursor);
+    multi->ensureCursorVisible();
+  }
+}
+
+void MainWindow::SetShown(const QString& control, bool shown) {
+  QWidget* widget = Find(control);
+  if (!widget) return;
+  // A control that hides itself (a button of a pair, clicked) must not pass the
+  // focus on to whichever control follows it in creation order.
+  if (!shown && (widget == focusWidget() || widget->isAncestorOf(focusWidget()))) {
+    firstRoster_->setFocus(Qt::OtherFocusReason);
+  }
+  widget->setVisible(shown);
+}
+
+void MainWindow::MoveFocusInCycle(bool backward) {
+  QWidget* current = focusWidget();
+  QWidget* next = backward ? secondRoster_ : firstRoster_;
+  if (current == firstRoster_) next = secondRoster_;
+  if (current == secondRoster_) next = firstRoster_;
+  next->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+  if (static_cast<QWidget*>(watched)->window() != this) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) return false;
+  switch (key->key()) {
+    case Qt::Key_Tab:
+      MoveFocusInCycle(key->modifiers() & Qt::ShiftModifier);
+      return true;
+    case Qt::Key_Backtab:
+      MoveFocusInCycle(true);
+      return true;
+    case Qt::Key_Escape:
+      close();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!closing_) {
+    closing_ = true;
+    emit closing();
+  }
+  event->accept();
+}
+
+}  // namespace vormaline
