@@ -24,6 +24,16 @@ TEST(ZoomFactorForTextSize, StepsEvenlyAroundMediumAndClamps) {
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(ZoomFactorForTextSize(c.size), c.zoom) << c.size;
 }
 
+TEST(WebEnginePanelFactory, FailsInsteadOfAbortingWithoutTheEngineHelper) {
+  qputenv("QTWEBENGINEPROCESS_PATH", "/nonexistent/QtWebEngineProcess");
+  QWidget parent;
+  WebEnginePanelFactory factory;
+  EXPECT_EQ(factory.Create({.address = "data:text/html,x"}, &parent, QRect(4, 301, 560, 65)),
+            nullptr);
+  EXPECT_TRUE(parent.children().isEmpty());
+  qunsetenv("QTWEBENGINEPROCESS_PATH");
+}
+
 // A window with one panel made by the real factory, and the outcome of its loads.
 class WebPanelTest : public ::testing::Test {
  protected:
