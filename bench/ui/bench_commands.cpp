@@ -1,0 +1,186 @@
+// "开始排表" with two long rosters, from the click to the end state, beside the
+// naive delivery of five appends per pairing line and a bare setPlainText of
+// the finished sheet (the limit); "复制内容" of that sheet beside handing the
+// box's text straight to QClipboard::setText, without the GBK crossing.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "settings/settingsfile.h"
+#include "sheet/matchsheet.h"
+#include "ui/commands.h"
+#include "ui/gbktext.h"
+#include "ui/mainwindow.h"
+#include "ui/qtservices.h"
+#include "ui/windowstate.h"
+
+namespace {
+
+using namespace vormaline;
+
+bool Smoke() { return std::getenv("VORMALINE_BENCH_SMOKE") != nullptr; }
+int Members() { return Smoke() ? 200 : 10000; }
+
+class PlainPanels : public WebPanelFactory {
+ public:
+  QWidget* Create(const WebPanelSettings&, QWidget* parent, const QRect& geometry) override {
+    auto* panel = new QWidget(parent);
+    panel->setGeometry(geometry);
+    return panel;
+  }
+};
+
+class NoLinks : public LinkOpener {
+ public:
+  void Open(const std::string&) override {}
+};
+
+class NoMessages : public MessageBox {
+ public:
+  void Warn(const QString&, const QString&) override {}
+};
+
+// GBK names of 2 to 12 bytes, mostly two-byte characters, every one followed by CR LF.
+std::string RosterText(int members, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string text;
+  for (int m = 0; m < members; ++m) {
+    const int length = 2 + static_cast<int>(random() % 11);
+    for (int i = 0; i < length;) {
+      if (random() % 4 == 0 || i + 1 == length) {
+        text += static_cast<char>('a' + random() % 26);
+        ++i;
+      } else {
+        text += static_cast<char>(0xB0 + random() % 0x47);
+        text += static_cast<char>(0xA1 + random() % 0x5E);
+        i += 2;
+      }
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+// One shown window with its commands, the rosters filled in.
+struct Bench {
+  QtClock clock;
+  QtClipboard clipboard;
+  NoLinks links;
+  PlainPanels panels;
+  NoMessages messages;
+  Services services{clock, clipboard, links, panels, messages};
+  SettingsFile settings{"/nonexistent/settings.ini"};
+  std::unique_ptr<MainWindow> window = MainWindow::Create(panels, WebPanelSettings{});
+
+  Bench() {
+    ConnectCommands(*window, settings, services);
+    window->SetText(box::kFirstRoster, RosterText(Members(), 1));
+    window->SetText(box::kSecondRoster, RosterText(Members(), 2));
+    window->show();
+    QCoreApplication::processEvents();
+  }
+
+  QPushButton* Button(const char16_t* name) {
+    return window->findChild<QPushButton*>(QString::fromUtf16(name));
+  }
+  QPlainTextEdit* Output() { return window->findChild<QPlainTextEdit*>(box::kOutput); }
+};
+
+Bench& TheBench() {
+  static Bench bench;
+  return bench;
+}
+
+// Leaves a different text in the box between runs, as a user's second compose would find.
+void ResetOutput(Bench& bench) { bench.window->SetText(box::kOutput, "x"); }
+
+void BM_ComposeClick(benchmark::State& state) {
+  Bench& bench = TheBench();
+  QPushButton* compose = bench.Button(u"按钮10");
+  for (auto _ : state) {
+    state.PauseTiming();
+    ResetOutput(bench);
+    state.ResumeTiming();
+    compose->click();
+    QCoreApplication::processEvents();
+  }
+  state.counters["chars"] = static_cast<double>(bench.Output()->document()->characterCount());
+}
+BENCHMARK(BM_ComposeClick)->Unit(benchmark::kMillisecond);
+
+// Five appends per pairing line: number and 、, member, " []VS[] ", member, CR LF.
+void BM_ComposeFiveAppendsPerLine(benchmark::State& state) {
+  Bench& bench = TheBench();
+  MainWindow& window = *bench.window;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ResetOutput(bench);
+    state.ResumeTiming();
+    const MatchSheet input = ReadMatchSheet(window);
+    const ComposedSheet sheet = ComposeMatchSheet(input);
+    const Roster first = RosterFromBoxText(input.firstRoster);
+    const Roster second = RosterFromBoxText(input.secondRoster);
+    window.SetText(box::kOutput, sheet.header);
+    const std::size_t n = std::max(first.size(), second.size());
+    for (std::size_t i = 0; i < n; ++i) {
+      window.Append(box::kOutput, std::to_string(i + 1) + "\xA1\xA2");
+      window.Append(box::kOutput, i < first.size() ? first[i] : std::string());
+      window.Append(box::kOutput, " []VS[] ");
+      window.Append(box::kOutput, i < second.size() ? second[i] : std::string());
+      window.Append(box::kOutput, "\r\n");
+    }
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_ComposeFiveAppendsPerLine)->Unit(benchmark::kMillisecond);
+
+// The limit: the finished sheet, already a QString, handed to the box in one call.
+void BM_SetPlainTextLimit(benchmark::State& state) {
+  Bench& bench = TheBench();
+  const QString sheet = FromGbk(ComposeMatchSheet(ReadMatchSheet(*bench.window)).text());
+  QPlainTextEdit* output = bench.Output();
+  for (auto _ : state) {
+    state.PauseTiming();
+    ResetOutput(bench);
+    state.ResumeTiming();
+    output->setPlainText(sheet);
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_SetPlainTextLimit)->Unit(benchmark::kMillisecond);
+
+void BM_CopyClick(benchmark::State& state) {
+  Bench& bench = TheBench();
+  bench.Button(u"按钮10")->click();
+  QPushButton* copy = bench.Button(u"按钮11");
+  for (auto _ : state) copy->click();
+  state.counters["chars"] = static_cast<double>(QGuiApplication::clipboard()->text().size());
+}
+BENCHMARK(BM_CopyClick)->Unit(benchmark::kMillisecond);
+
+void BM_ClipboardSetTextLimit(benchmark::State& state) {
+  Bench& bench = TheBench();
+  bench.Button(u"按钮10")->click();
+  QPlainTextEdit* output = bench.Output();
+  for (auto _ : state) QGuiApplication::clipboard()->setText(output->toPlainText());
+}
+BENCHMARK(BM_ClipboardSetTextLimit)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
