@@ -60,6 +60,24 @@ QFont SongFont(int pixels, bool bold) {
   return font;
 }
 
+// The platform's interface face at the size the 20-pixel rows were drawn for.
+// A face without Chinese (DejaVu Sans on a desktop set up in English) leaves
+// the Chinese to a fallback of other proportions, and its wide digits overflow
+// the time box; a Chinese interface face then goes first.
+QFont InterfaceFont() {
+  QFont font = QApplication::font();
+  font.setPixelSize(12);
+  const QString family = QFontInfo(font).family();
+  if (!QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese)) {
+    QStringList families = {
+        QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Source Han Sans SC"),
+        QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Microsoft YaHei")};
+    families.append(family);
+    font.setFamilies(families);
+  }
+  return font;
+}
+
 // Sets a role in every colour group, so an inactive window keeps the colours.
 void Paint(QWidget* widget, QPalette::ColorRole role, QRgb colour) {
   QPalette palette = widget->palette();
@@ -79,9 +97,7 @@ void PaintEditBox(QWidget* box, const layout::Control& control) {
 }
 
 // A group box drawn the classic way: an etched frame whose top runs through the
-// middle of the caption line, and the caption's ink starting at the very top.
-// Styles that pad the caption push it down under the controls placed at the
-// box's top edge, which the fixed layout cannot make room for.
+// caption line. The caption itself is a GroupCaption.
 class GroupBox : public QGroupBox {
  public:
   using QGroupBox::QGroupBox;
@@ -89,19 +105,44 @@ class GroupBox : public QGroupBox {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    const QFontMetrics metrics(font());
     // Through the middle of a 12-pixel caption, clear of labels placed at y = 7.
-    const int frameTop = qMin(metrics.height() / 2, 6);
+    const int frameTop = qMin(QFontMetrics(font()).height() / 2, 6);
     qDrawShadeRect(&painter, 0, frameTop, width(), height() - frameTop, palette(), true, 1, 0);
-    const QString caption = title();
-    if (caption.isEmpty()) return;
-    const int width = metrics.horizontalAdvance(caption);
-    const int left = (alignment() & Qt::AlignHCenter) ? (this->width() - width) / 2 : 8;
-    const int baseline = -metrics.tightBoundingRect(caption).top();
-    painter.fillRect(left - 2, 0, width + 4, metrics.height(), palette().window());
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(left, baseline, caption);
   }
+};
+
+// A group box's caption, drawn by a sibling lying over the box's top edge. The
+// controls placed 11 to 13 pixels below a box's top would cover the lower part
+// of a 12-pixel caption drawn inside the box, so the caption's ink starts two
+// pixels above the box, in the window's free margin, and ends above them.
+class GroupCaption : public QWidget {
+ public:
+  static constexpr int kRise = 2;
+
+  explicit GroupCaption(QGroupBox* box) : QWidget(box->parentWidget()), box_(box) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    const QRect place = box->geometry();
+    setGeometry(place.x(), place.y() - kRise, place.width(), QFontMetrics(box->font()).height());
+    raise();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const QString caption = box_->title();
+    if (caption.isEmpty()) return;
+    const QFontMetrics metrics(box_->font());
+    const QRect ink = metrics.tightBoundingRect(caption);
+    const int width = metrics.horizontalAdvance(caption);
+    const int left = (box_->alignment() & Qt::AlignHCenter) ? (this->width() - width) / 2 : 8;
+    QPainter painter(this);
+    painter.fillRect(left - 2, 0, width + 4, ink.height(), box_->palette().window());
+    painter.setFont(box_->font());
+    painter.setPen(box_->palette().color(QPalette::WindowText));
+    painter.drawText(left, -ink.top(), caption);
+  }
+
+ private:
+  QGroupBox* box_;
 };
 
 // The "VS" badge: light text on red inside a black line. A framed QLabel draws
@@ -169,7 +210,9 @@ QWidget* MakeTextEdit(const layout::Control& control) {
   edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  edit->document()->setDocumentMargin(2);
+  // The usage text's framed title is 22 full-width characters, exactly the
+  // output box's text width at 12 pixels; a wider margin would wrap its corner.
+  edit->document()->setDocumentMargin(1);
   PaintEditBox(edit, control);
   return edit;
 }
@@ -243,10 +286,7 @@ MainWindow::MainWindow() {
     move(layout::CentredPlace(screen->geometry()));
   }
 
-  // The platform's interface face at the size the 20-pixel rows were drawn for.
-  QFont face = QApplication::font();
-  face.setPixelSize(12);
-  setFont(face);
+  setFont(InterfaceFont());
 
   for (const layout::Control& control : layout::Controls()) {
     QWidget* parent = control.parent ? findChild<QWidget*>(Str(control.parent)) : this;
@@ -254,6 +294,9 @@ MainWindow::MainWindow() {
     widget->setObjectName(Str(control.name));
     widget->setParent(parent);
     widget->setGeometry(control.place);
+    if (auto* box = qobject_cast<QGroupBox*>(widget); box && !box->title().isEmpty()) {
+      new GroupCaption(box);
+    }
   }
 
   SetText(QStringLiteral("编辑框11"), UsageText());

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -59,6 +60,30 @@ int Count(const QImage& image, const QRect& area, Test test) {
     for (int x = area.left(); x <= area.right(); ++x) n += test(image.pixel(x, y)) ? 1 : 0;
   }
   return n;
+}
+
+// The extent of the pixels a text really paints, from its left edge and from
+// the top of its line: glyph metrics include side bearings a label may cut.
+QSize InkSize(const QFont& font, const QString& text) {
+  const QFontMetrics metrics(font);
+  QImage image(metrics.horizontalAdvance(text) + 8, metrics.height() + 8, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(0, metrics.ascent(), text);
+  painter.end();
+  int right = 0, top = image.height(), bottom = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (qGray(image.pixel(x, y)) < 160) {
+        right = qMax(right, x + 1);
+        top = qMin(top, y);
+        bottom = qMax(bottom, y + 1);
+      }
+    }
+  }
+  return {right, bottom > top ? bottom - top : 0};
 }
 
 }  // namespace
@@ -309,6 +334,26 @@ class MainWindowTest : public QObject {
       const QString family = QFontInfo(Control(name)->font()).family();
       QVERIFY2(family.contains(QStringLiteral("Serif CJK")), qPrintable(family));
     }
+  }
+
+  // Captions and the widest time stamp fit their controls at the chosen face.
+  void textsFit() {
+    for (QLabel* label : window_->findChildren<QLabel*>()) {
+      const QSize ink = InkSize(label->font(), label->text());
+      QVERIFY2(ink.width() <= label->contentsRect().width(), qPrintable(label->objectName()));
+      QVERIFY2(ink.height() <= label->contentsRect().height(), qPrintable(label->objectName()));
+    }
+    for (QPushButton* button : window_->findChildren<QPushButton*>()) {
+      const QFontMetrics metrics(button->font());
+      QVERIFY2(metrics.horizontalAdvance(button->text()) <= button->width() - 4,
+               qPrintable(button->objectName()));
+      QVERIFY2(metrics.tightBoundingRect(button->text()).height() <= button->height() - 4,
+               qPrintable(button->objectName()));
+    }
+    // Frame and text margins take four pixels a side.
+    auto* time = Control<QLineEdit>("编辑框4");
+    const QString widest = QStringLiteral("2026年12月31日 23点59分");
+    QVERIFY(QFontMetrics(time->font()).horizontalAdvance(widest) <= time->width() - 8);
   }
 
   // What a person sees: the red badge with light text in a black border, the
