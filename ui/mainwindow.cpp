@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <limits>
 
 #include "ui/gbktext.h"
 #include "ui/layout.h"
@@ -198,6 +199,8 @@ QWidget* MakeLabel(const layout::Control& control) {
 
 QWidget* MakeLineEdit(const layout::Control& control) {
   auto* edit = new QLineEdit;
+  // Qt's default of 32767 characters would cut a longer stored text on load.
+  edit->setMaxLength(std::numeric_limits<int>::max());
   edit->setAlignment(control.centred ? Qt::AlignHCenter : Qt::AlignLeft);
   PaintEditBox(edit, control);
   return edit;

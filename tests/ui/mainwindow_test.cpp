@@ -408,6 +408,8 @@ class MainWindowTest : public QObject {
       QTest::addRow("%s emoji", id.constData()) << box << QByteArray("Kim\x94\x39\xFC\x36");
       QTest::addRow("%s long line", id.constData()) << box << longLine;
     }
+    // Beyond the 32767 characters a line edit takes by default.
+    QTest::newRow("编辑框1 40000 bytes") << single[0] << QByteArray(40000, 'x');
     for (const QString& box : all.mid(2)) {
       const QByteArray id = box.toUtf8();
       QTest::addRow("%s empty lines", id.constData())
