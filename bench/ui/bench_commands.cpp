@@ -94,9 +94,12 @@ struct Bench {
   QPlainTextEdit* Output() { return window->findChild<QPlainTextEdit*>(box::kOutput); }
 };
 
+// Made on first use and destroyed in main(), while the application still exists.
+std::unique_ptr<Bench> g_bench;
+
 Bench& TheBench() {
-  static Bench bench;
-  return bench;
+  if (!g_bench) g_bench = std::make_unique<Bench>();
+  return *g_bench;
 }
 
 // Leaves a different text in the box between runs, as a user's second compose would find.
@@ -182,5 +185,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  g_bench.reset();
   return 0;
 }
