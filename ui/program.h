@@ -26,7 +26,7 @@ class Program : public QObject {
   // then no address has been opened and the settings file is untouched.
   bool Start();
 
-  // What the button commands work on; valid after a successful Start().
+  // The window, the settings file and the services; valid after a successful Start().
   MainWindow& window() { return *window_; }
   SettingsFile& settings() { return settings_; }
   Services& services() { return services_; }
