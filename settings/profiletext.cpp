@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <utility>
 
 namespace vormaline::profile {
 namespace {
@@ -85,6 +87,18 @@ Line ParseLine(std::string_view raw, bool dbcs) {
   return line;
 }
 
+// The end of the line that starts at `begin`. Rosters make lines of hundreds
+// of kilobytes, so the search goes through memchr.
+size_t LineEnd(std::string_view text, size_t begin) {
+  const char* start = text.data() + begin;
+  size_t length = text.size() - begin;
+  if (const void* lf = std::memchr(start, '\n', length))
+    length = static_cast<const char*>(lf) - start;
+  if (const void* cr = std::memchr(start, '\r', length))
+    length = static_cast<const char*>(cr) - start;
+  return begin + length;
+}
+
 struct Found {
   bool section = false;
   size_t insertAt = 0;  // end of the section's last item line, or of its header line
@@ -105,7 +119,7 @@ Found Lookup(std::string_view text, bool dbcs, std::string_view section, std::st
     while (i < n && IsLineEnd(text[i])) ++i;
     if (i >= n) break;
     const size_t begin = i;
-    while (i < n && !IsLineEnd(text[i])) ++i;
+    i = LineEnd(text, i);
     const std::string_view raw = text.substr(begin, i - begin);
     if (!inSection) {
       // Outside the wanted section only headers matter; skip the full parse.
@@ -232,7 +246,7 @@ std::string Utf8ToUtf16(std::string_view s, bool bigEndian) {
   };
   for (size_t i = 0; i < s.size();) {
     const unsigned char b = Byte(s[i]);
-    size_t len = b < 0x80 ? 1 : b >= 0xF0 && b < 0xF8 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
+    const size_t len = b < 0x80 ? 1 : b < 0xC0 ? 0 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : b < 0xF8 ? 4 : 0;
     uint32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
     if (len == 0 || i + len > s.size()) {
       put(0xFFFD);
@@ -299,10 +313,10 @@ Decoded Decode(std::string_view content) {
   return d;
 }
 
-std::string Encode(const Decoded& d, std::string_view text) {
+std::string Encode(const Decoded& d, std::string&& text) {
   switch (d.encoding) {
     case Encoding::kGbk:
-      return std::string(text);
+      return std::move(text);
     case Encoding::kUtf8:
       return std::string(kUtf8Mark) + std::string(text);
     case Encoding::kUtf16Le:
@@ -310,7 +324,7 @@ std::string Encode(const Decoded& d, std::string_view text) {
     case Encoding::kUtf16Be:
       return std::string(kUtf16BeMark) + Utf8ToUtf16(text, true) + d.tail;
   }
-  return std::string(text);
+  return std::move(text);
 }
 
 // The line "key=value" that reads back as exactly that key and value, if any.
@@ -401,7 +415,7 @@ Edit WriteValue(std::string_view content, std::string_view section, std::string_
     out.append("[").append(sec).append("]\r\n").append(*newLine).append("\r\n");
   }
   edit.changed = true;
-  edit.content = Encode(d, out);
+  edit.content = Encode(d, std::move(out));
   return edit;
 }
 

@@ -45,18 +45,21 @@ std::error_code ReadAll(const std::filesystem::path& path, std::string& out, str
   if (::fstat(fd.get(), &st) != 0) return LastError();
   if (S_ISDIR(st.st_mode)) return std::make_error_code(std::errc::is_a_directory);
   if (!S_ISREG(st.st_mode)) return std::make_error_code(std::errc::invalid_argument);
-  out.clear();
-  out.reserve(static_cast<size_t>(st.st_size));
-  char buffer[65536];
+  // Read straight into the result; the loop also takes a file that grew or
+  // shrank since fstat.
+  out.resize(static_cast<size_t>(st.st_size) + 1);
+  size_t filled = 0;
   for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (filled == out.size()) out.resize(out.size() * 2);
+    const ssize_t n = ::read(fd.get(), out.data() + filled, out.size() - filled);
     if (n < 0) {
       if (errno == EINTR) continue;
       return LastError();
     }
     if (n == 0) break;
-    out.append(buffer, static_cast<size_t>(n));
+    filled += static_cast<size_t>(n);
   }
+  out.resize(filled);
   return {};
 }
 
