@@ -136,10 +136,11 @@ std::error_code SettingsFile::WriteItem(std::string_view section, std::string_vi
     if (ec) return ec;
   }
 
-  // The lock lives on a file of its own: the settings file itself is replaced
-  // on every write, and a lock on the replaced inode would guard nothing.
-  const std::filesystem::path lockPath = WithSuffix(target, ".lock");
-  Fd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+  // The lock is taken on the directory: the settings file itself is replaced on
+  // every write, so a lock on its inode would guard nothing, and a lock file of
+  // its own would be left lying beside the program.
+  const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
+  Fd lock(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!lock.ok()) return LastError();
   while (::flock(lock.get(), LOCK_EX) != 0) {
     if (errno != EINTR) return LastError();

@@ -80,13 +80,11 @@ TEST(SettingsFileWrite, NewFileHoldsHeaderAndItemLine) {
   SettingsFile file(dir.settings());
   EXPECT_FALSE(file.WriteItem("\xC8\xFC", "\xD7\xDA", "\xB5\x7C"));
   EXPECT_EQ(ReadBytes(dir.settings()), "[\xC8\xFC]\r\n\xD7\xDA=\xB5\x7C\r\n");
-  // Nothing is left beside it but the lock.
+  // Nothing is left beside it: no temporary file, no lock file.
   int entries = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    EXPECT_NE(entry.path().extension(), ".tmp");
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
     ++entries;
-  }
-  EXPECT_EQ(entries, 2);
+  EXPECT_EQ(entries, 1);
 }
 
 TEST(SettingsFileWrite, FailuresAreReportedAndChangeNothing) {
