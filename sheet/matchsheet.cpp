@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "sheet/splitviews.h"
 
@@ -79,19 +80,28 @@ ComposedSheet ComposeMatchSheet(const MatchSheet& sheet) {
   std::size_t size = 0;
   for (std::size_t i = 0; i < count; ++i)
     size += DecimalDigits(i + 1) + fixedPerLine + member(a, i).size() + member(b, i).size();
-  result.lines.reserve(size);
+  result.lines.resize(size);
   result.lineEnds.resize(count);
 
-  std::string& out = result.lines;
-  char number[24];
+  // The fixed pieces have sizes known at compile time, so their copies are
+  // inlined; only the names need a real copy.
+  char* const begin = result.lines.data();
+  char* out = begin;
+  auto put = [&out](std::string_view piece) {
+    std::memcpy(out, piece.data(), piece.size());
+    out += piece.size();
+  };
   for (std::size_t i = 0; i < count; ++i) {
-    out.append(number, std::to_chars(number, number + sizeof number, i + 1).ptr);
-    out += kNumberMark;
-    out += member(a, i);
-    out += kPairing;
-    out += member(b, i);
-    out += kCrLf;
-    result.lineEnds[i] = out.size();
+    out = std::to_chars(out, out + 20, i + 1).ptr;
+    std::memcpy(out, kNumberMark.data(), kNumberMark.size());
+    out += kNumberMark.size();
+    put(member(a, i));
+    std::memcpy(out, kPairing.data(), kPairing.size());
+    out += kPairing.size();
+    put(member(b, i));
+    std::memcpy(out, kCrLf.data(), kCrLf.size());
+    out += kCrLf.size();
+    result.lineEnds[i] = static_cast<std::size_t>(out - begin);
   }
   return result;
 }
