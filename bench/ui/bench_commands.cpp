@@ -16,6 +16,7 @@
 
 #include "settings/settingsfile.h"
 #include "sheet/matchsheet.h"
+#include "support/fakes.h"
 #include "ui/commands.h"
 #include "ui/gbktext.h"
 #include "ui/mainwindow.h"
@@ -28,25 +29,6 @@ using namespace vormaline;
 
 bool Smoke() { return std::getenv("VORMALINE_BENCH_SMOKE") != nullptr; }
 int Members() { return Smoke() ? 200 : 10000; }
-
-class PlainPanels : public WebPanelFactory {
- public:
-  QWidget* Create(const WebPanelSettings&, QWidget* parent, const QRect& geometry) override {
-    auto* panel = new QWidget(parent);
-    panel->setGeometry(geometry);
-    return panel;
-  }
-};
-
-class NoLinks : public LinkOpener {
- public:
-  void Open(const std::string&) override {}
-};
-
-class NoMessages : public MessageBox {
- public:
-  void Warn(const QString&, const QString&) override {}
-};
 
 // GBK names of 2 to 12 bytes, mostly two-byte characters, every one followed by CR LF.
 std::string RosterText(int members, unsigned seed) {
@@ -73,9 +55,9 @@ std::string RosterText(int members, unsigned seed) {
 struct Bench {
   QtClock clock;
   QtClipboard clipboard;
-  NoLinks links;
-  PlainPanels panels;
-  NoMessages messages;
+  fakes::FakeLinks links;
+  fakes::FakePanels panels;
+  fakes::FakeMessages messages;
   Services services{clock, clipboard, links, panels, messages};
   SettingsFile settings{"/nonexistent/settings.ini"};
   std::unique_ptr<MainWindow> window = MainWindow::Create(panels, WebPanelSettings{});

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "settings/settingsfile.h"
+#include "support/fakes.h"
 #include "ui/addresses.h"
 #include "ui/program.h"
 
@@ -24,16 +25,6 @@ namespace fs = std::filesystem;
 constexpr char kState[] = "\xC8\xFC\xCA\xC2\xCB\xB5\xC3\xF7";           // 赛事说明
 constexpr char kMottoKey[] = "\xD7\xDA\xD6\xBC";                        // 宗旨
 constexpr char kFirstRosterKey[] = "\xBC\xD7\xB7\xBD\xB3\xC9\xD4\xB1";  // 甲方成员
-
-class FakeClock : public Clock {
- public:
-  LocalTime Now() override { return {2024, 3, 5, 8, 7}; }
-};
-
-class FakeClipboard : public Clipboard {
- public:
-  void PutText(const QString&) override {}
-};
 
 // Notes, for each address, what the program had done before asking for it.
 class FakeLinks : public LinkOpener {
@@ -52,27 +43,6 @@ class FakeLinks : public LinkOpener {
 
  private:
   fs::path settings_;
-};
-
-class FakePanels : public WebPanelFactory {
- public:
-  QWidget* Create(const WebPanelSettings& settings, QWidget* parent, const QRect& rect) override {
-    requested.push_back(settings);
-    if (fail) return nullptr;
-    auto* panel = new QWidget(parent);
-    panel->setGeometry(rect);
-    return panel;
-  }
-  bool fail = false;
-  std::vector<WebPanelSettings> requested;
-};
-
-class FakeMessages : public MessageBox {
- public:
-  void Warn(const QString& title, const QString& text) override {
-    warnings.push_back(title + "\n" + text);
-  }
-  std::vector<QString> warnings;
 };
 
 // GCC 12 warns wrongly about `"literal" + std::string`, hence the spelled-out append.
@@ -106,11 +76,11 @@ class ProgramTest : public ::testing::Test {
 
   QTemporaryDir dir_;
   fs::path path_;
-  FakeClock clock_;
-  FakeClipboard clipboard_;
+  fakes::FakeClock clock_;
+  fakes::FakeClipboard clipboard_;
   FakeLinks links_;
-  FakePanels panels_;
-  FakeMessages messages_;
+  fakes::FakePanels panels_;
+  fakes::FakeMessages messages_;
   Services services_{clock_, clipboard_, links_, panels_, messages_};
 };
 

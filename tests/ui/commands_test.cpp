@@ -16,6 +16,7 @@
 
 #include "settings/settingsfile.h"
 #include "settings/settingskeys.h"
+#include "support/fakes.h"
 #include "ui/addresses.h"
 #include "ui/commands.h"
 #include "ui/mainwindow.h"
@@ -26,37 +27,6 @@ using namespace vormaline;
 namespace k = vormaline::settingskeys;
 
 namespace {
-
-class FakeClock : public Clock {
- public:
-  LocalTime Now() override {
-    ++reads;
-    return now;
-  }
-  LocalTime now{2024, 3, 5, 8, 7};
-  int reads = 0;
-};
-
-class FakeLinks : public LinkOpener {
- public:
-  void Open(const std::string& address) override { opened.push_back(address); }
-  std::vector<std::string> opened;
-};
-
-class PlainPanels : public WebPanelFactory {
- public:
-  QWidget* Create(const WebPanelSettings&, QWidget* parent, const QRect& geometry) override {
-    auto* panel = new QWidget(parent);
-    panel->setGeometry(geometry);
-    return panel;
-  }
-};
-
-class SilentMessages : public MessageBox {
- public:
-  void Warn(const QString&, const QString&) override { ++warnings; }
-  int warnings = 0;
-};
 
 std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -178,11 +148,11 @@ class CommandsTest : public QObject {
  private:
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<SettingsFile> settings_;
-  FakeClock clock_;
+  fakes::FakeClock clock_;
   QtClipboard clipboard_;
-  FakeLinks links_;
-  PlainPanels panels_;
-  SilentMessages messages_;
+  fakes::FakeLinks links_;
+  fakes::FakePanels panels_;
+  fakes::FakeMessages messages_;
   std::unique_ptr<Services> services_;
   std::unique_ptr<MainWindow> window_;
 
@@ -223,7 +193,7 @@ class CommandsTest : public QObject {
     QVERIFY(dir_->isValid());
     WriteFile(FixtureFile());
     settings_ = std::make_unique<SettingsFile>(FilePath());
-    clock_ = FakeClock();
+    clock_ = fakes::FakeClock();
     links_.opened.clear();
     services_ =
         std::make_unique<Services>(Services{clock_, clipboard_, links_, panels_, messages_});

@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "support/fakes.h"
 #include "ui/layout.h"
 #include "ui/mainwindow.h"
 #include "ui/usagetext.h"
@@ -20,27 +21,6 @@
 using vormaline::MainWindow;
 
 namespace {
-
-class PlainPanels : public vormaline::WebPanelFactory {
- public:
-  QWidget* Create(const vormaline::WebPanelSettings& settings, QWidget* parent,
-                  const QRect& geometry) override {
-    ++calls;
-    address = settings.address;
-    auto* panel = new QWidget(parent);
-    panel->setGeometry(geometry);
-    return panel;
-  }
-  int calls = 0;
-  std::string address;
-};
-
-class NoPanels : public vormaline::WebPanelFactory {
- public:
-  QWidget* Create(const vormaline::WebPanelSettings&, QWidget*, const QRect&) override {
-    return nullptr;
-  }
-};
 
 QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), qsizetype(s.size())); }
 std::string Std(const QByteArray& b) { return std::string(b.constData(), std::size_t(b.size())); }
@@ -92,7 +72,7 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private:
-  PlainPanels panels_;
+  vormaline::fakes::FakePanels panels_;
   std::unique_ptr<MainWindow> window_;
 
   template <typename T = QWidget>
@@ -125,13 +105,15 @@ class MainWindowTest : public QObject {
   void creationFailsWithoutWebPanel() {
     window_.reset();
     const int before = QApplication::topLevelWidgets().size();
-    NoPanels none;
+    vormaline::fakes::FakePanels none;
+    none.fail = true;
     QVERIFY(!MainWindow::Create(none, vormaline::WebPanelSettings{}));
     QCOMPARE(QApplication::topLevelWidgets().size(), before);
   }
 
   void webPanelBelowTheClientArea() {
-    QCOMPARE(panels_.address, std::string("www.vormaline.example/a/add/kzt.asp"));
+    QVERIFY(!panels_.requested.empty());
+    QCOMPARE(panels_.requested.back().address, std::string("www.vormaline.example/a/add/kzt.asp"));
     auto* panel = Control("超文本浏览框1");
     QCOMPARE(panel->parentWidget(), window_.get());
     QCOMPARE(panel->geometry(), QRect(4, 301, 560, 65));

@@ -3,21 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "support/fakes.h"
 #include "ui/mainwindow.h"
 #include "ui/windowstate.h"
 
 using namespace vormaline;
 
 namespace {
-
-class PlainPanels : public WebPanelFactory {
- public:
-  QWidget* Create(const WebPanelSettings&, QWidget* parent, const QRect& geometry) override {
-    auto* panel = new QWidget(parent);
-    panel->setGeometry(geometry);
-    return panel;
-  }
-};
 
 QByteArray Bytes(const std::string& text) { return QByteArray::fromStdString(text); }
 
@@ -27,7 +19,7 @@ class WindowStateTest : public QObject {
   Q_OBJECT
 
  private:
-  PlainPanels panels_;
+  fakes::FakePanels panels_;
   std::unique_ptr<MainWindow> window_;
 
  private slots:
