@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh run|test
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev qt6-webengine-dev libgl-dev
+packages=(cmake g++ make pkg-config qt6-base-dev qt6-webengine-dev libgl-dev libx11-dev
           libgtest-dev libbenchmark-dev fonts-noto-cjk)
 if [ "${1:-run}" = test ]; then
   # Headless display, input and clipboard tools for the end-to-end test,
