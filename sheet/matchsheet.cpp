@@ -88,6 +88,8 @@ ComposedSheet ComposeMatchSheet(const MatchSheet& sheet) {
   char* const begin = result.lines.data();
   char* out = begin;
   auto put = [&out](std::string_view piece) {
+    // A missing member is an empty view whose data may be null, which memcpy must not see.
+    if (piece.empty()) return;
     std::memcpy(out, piece.data(), piece.size());
     out += piece.size();
   };

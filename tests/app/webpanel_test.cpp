@@ -131,17 +131,19 @@ TEST_F(WebPanelTest, OfflineRefusesNetworkRequestsOnlineMakesThem) {
 TEST_F(WebPanelTest, OfflineLocalPageCannotReachTheNetwork) {
   CountingServer server;
   ASSERT_TRUE(server.isListening());
+  // The page reports when the image, the socket and the fetch have each failed.
   const QString page = QStringLiteral(
-                           "data:text/html,<img src='%1a.png'><script>"
-                           "try { new WebSocket('%2'); } catch (e) {}"
-                           "fetch('%1b').catch(() => {});</script><p>local</p>")
+                           "data:text/html,<script>var n = 0; function f() { if (++n == 3) "
+                           "document.title = 'done'; }"
+                           "</script><img src='%1a.png' onerror='f()'><script>"
+                           "try { new WebSocket('%2').onerror = f; } catch (e) { f(); }"
+                           "fetch('%1b').then(f, f);</script><p>local</p>")
                            .arg(server.Url("http"), server.Url("ws"));
   QWebEngineView* view = CreatePanel({.address = page.toStdString(), .offline = true});
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(WaitForLoad());
   EXPECT_EQ(loaded_, 1);
-  // Long enough for the image, the fetch and the socket to have been tried.
-  QTest::qWait(1000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->title() == "done"; }, kLoadTimeoutMs));
   EXPECT_EQ(server.connections, 0);
 }
 
