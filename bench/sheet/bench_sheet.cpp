@@ -2,43 +2,22 @@
 // same bytes (the practical limit), and ComposeMatchSheet per pairing line.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
 
 #include "sheet/matchsheet.h"
 #include "sheet/splittext.h"
 #include "sheet/splitviews.h"
+#include "support/rosters.h"
 
 namespace {
 
-bool Smoke() { return std::getenv("VORMALINE_BENCH_SMOKE") != nullptr; }
-
-// GBK names of 2 to 12 bytes (mostly two-byte characters, some ASCII), CR LF between them.
-std::string RosterText(std::size_t bytes) {
-  std::mt19937 random(7);
-  std::string text;
-  text.reserve(bytes + 16);
-  while (text.size() < bytes) {
-    const int length = 2 + static_cast<int>(random() % 11);
-    for (int i = 0; i < length;) {
-      if (random() % 4 == 0 || i + 1 == length) {
-        text += static_cast<char>('a' + random() % 26);
-        ++i;
-      } else {
-        text += static_cast<char>(0xB0 + random() % 0x47);  // lead byte
-        text += static_cast<char>(0x40 + random() % 0xBF);  // trail byte, 0x7C included
-        i += 2;
-      }
-    }
-    text += "\r\n";
-  }
-  return text;
-}
+using vormaline::bench::RosterText;
+using vormaline::bench::Smoke;
 
 const std::string& BigRoster() {
-  static const std::string text = RosterText(Smoke() ? (1u << 20) : (64u << 20));
+  // About 9.5 bytes a name with its CR LF: some 64 MB, or 1 MB in smoke mode.
+  static const std::string text = RosterText(Smoke() ? 110'000 : 7'000'000, 7);
   return text;
 }
 
@@ -86,13 +65,8 @@ void BM_ComposeMatchSheet(benchmark::State& state) {
   vormaline::MatchSheet sheet;
   sheet.firstClan = "Yarrox";
   sheet.secondClan = "\xF0\xD8\xD3\xF0\xBC\xD2\xD7\xE5";
-  const std::string names = RosterText(pairs * 9);
-  auto members = vormaline::SplitText(names, "\r\n");
-  members.resize(pairs);
-  for (std::size_t i = 0; i < pairs; ++i) {
-    sheet.firstRoster += members[i] + "\r\n";
-    sheet.secondRoster += members[pairs - 1 - i] + "\r\n";
-  }
+  sheet.firstRoster = RosterText(pairs, 1);
+  sheet.secondRoster = RosterText(pairs, 2);
   for (auto _ : state) {
     auto composed = vormaline::ComposeMatchSheet(sheet);
     benchmark::DoNotOptimize(composed.lines.data());

@@ -9,14 +9,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "settings/settingsfile.h"
 #include "sheet/matchsheet.h"
 #include "support/fakes.h"
+#include "support/rosters.h"
 #include "ui/commands.h"
 #include "ui/gbktext.h"
 #include "ui/mainwindow.h"
@@ -27,29 +26,7 @@ namespace {
 
 using namespace vormaline;
 
-bool Smoke() { return std::getenv("VORMALINE_BENCH_SMOKE") != nullptr; }
-int Members() { return Smoke() ? 200 : 10000; }
-
-// GBK names of 2 to 12 bytes, mostly two-byte characters, every one followed by CR LF.
-std::string RosterText(int members, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string text;
-  for (int m = 0; m < members; ++m) {
-    const int length = 2 + static_cast<int>(random() % 11);
-    for (int i = 0; i < length;) {
-      if (random() % 4 == 0 || i + 1 == length) {
-        text += static_cast<char>('a' + random() % 26);
-        ++i;
-      } else {
-        text += static_cast<char>(0xB0 + random() % 0x47);
-        text += static_cast<char>(0xA1 + random() % 0x5E);
-        i += 2;
-      }
-    }
-    text += "\r\n";
-  }
-  return text;
-}
+int Members() { return bench::Smoke() ? 200 : 10000; }
 
 // One shown window with its commands, the rosters filled in.
 struct Bench {
@@ -64,8 +41,8 @@ struct Bench {
 
   Bench() {
     ConnectCommands(*window, settings, services);
-    window->SetText(box::kFirstRoster, RosterText(Members(), 1));
-    window->SetText(box::kSecondRoster, RosterText(Members(), 2));
+    window->SetText(box::kFirstRoster, bench::RosterText(Members(), 1));
+    window->SetText(box::kSecondRoster, bench::RosterText(Members(), 2));
     window->show();
     QCoreApplication::processEvents();
   }
