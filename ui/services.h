@@ -42,7 +42,8 @@ class WebPanelFactory {
  public:
   virtual ~WebPanelFactory() = default;
   // Creates the panel as a child of `parent` at `geometry`; null when it cannot be created.
-  virtual QWidget* Create(const WebPanelSettings& settings, QWidget* parent, const QRect& geometry) = 0;
+  virtual QWidget* Create(const WebPanelSettings& settings, QWidget* parent,
+                          const QRect& geometry) = 0;
 };
 
 class MessageBox {
