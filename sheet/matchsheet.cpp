@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 
 #include "sheet/splitviews.h"
 
@@ -58,6 +57,12 @@ std::size_t DecimalDigits(std::size_t n) {
   return digits;
 }
 
+// At most how many members a roster text can hold: every member but the last
+// takes at least its CR LF.
+std::size_t MostMembers(std::string_view roster) {
+  return roster.empty() ? 0 : roster.size() / kCrLf.size() + 1;
+}
+
 }  // namespace
 
 std::string_view ComposedSheet::line(std::size_t index) const {
@@ -69,41 +74,31 @@ ComposedSheet ComposeMatchSheet(const MatchSheet& sheet) {
   ComposedSheet result;
   result.header = ComposeHeader(sheet);
 
-  const std::vector<std::string_view> a = SplitViews(sheet.firstRoster, kCrLf);
-  const std::vector<std::string_view> b = SplitViews(sheet.secondRoster, kCrLf);
-  const std::size_t count = std::max(a.size(), b.size());
-  auto member = [](const std::vector<std::string_view>& roster, std::size_t i) {
-    return i < roster.size() ? roster[i] : std::string_view();
-  };
+  // One allocation each for the lines and their ends, at a bound worked out
+  // from the roster sizes; pages beyond what is written are never touched.
+  const std::size_t most =
+      std::max(MostMembers(sheet.firstRoster), MostMembers(sheet.secondRoster));
+  const std::size_t perLine =
+      DecimalDigits(most) + kNumberMark.size() + kPairing.size() + kCrLf.size();
+  result.lines.reserve(sheet.firstRoster.size() + sheet.secondRoster.size() + most * perLine);
+  result.lineEnds.reserve(most);
 
-  const std::size_t fixedPerLine = kNumberMark.size() + kPairing.size() + kCrLf.size();
-  std::size_t size = 0;
-  for (std::size_t i = 0; i < count; ++i)
-    size += DecimalDigits(i + 1) + fixedPerLine + member(a, i).size() + member(b, i).size();
-  result.lines.resize(size);
-  result.lineEnds.resize(count);
-
-  // The fixed pieces have sizes known at compile time, so their copies are
-  // inlined; only the names need a real copy.
-  char* const begin = result.lines.data();
-  char* out = begin;
-  auto put = [&out](std::string_view piece) {
-    // A missing member is an empty view whose data may be null, which memcpy must not see.
-    if (piece.empty()) return;
-    std::memcpy(out, piece.data(), piece.size());
-    out += piece.size();
-  };
-  for (std::size_t i = 0; i < count; ++i) {
-    out = std::to_chars(out, out + 20, i + 1).ptr;
-    std::memcpy(out, kNumberMark.data(), kNumberMark.size());
-    out += kNumberMark.size();
-    put(member(a, i));
-    std::memcpy(out, kPairing.data(), kPairing.size());
-    out += kPairing.size();
-    put(member(b, i));
-    std::memcpy(out, kCrLf.data(), kCrLf.size());
-    out += kCrLf.size();
-    result.lineEnds[i] = static_cast<std::size_t>(out - begin);
+  split_detail::MemberCursor a(sheet.firstRoster, kCrLf);
+  split_detail::MemberCursor b(sheet.secondRoster, kCrLf);
+  std::string& out = result.lines;
+  char number[24];
+  for (std::size_t i = 1;; ++i) {
+    std::string_view first, second;
+    const bool hasFirst = a.Next(first);
+    const bool hasSecond = b.Next(second);
+    if (!hasFirst && !hasSecond) break;
+    out.append(number, std::to_chars(number, number + sizeof number, i).ptr);
+    out += kNumberMark;
+    out += first;
+    out += kPairing;
+    out += second;
+    out += kCrLf;
+    result.lineEnds.push_back(out.size());
   }
   return result;
 }

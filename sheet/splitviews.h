@@ -31,41 +31,63 @@ inline bool RestMatches(std::string_view separator, const char* candidate) {
   return true;
 }
 
+// The next separator at or after `from` (a character start) that itself starts
+// a character; null when there is none. memchr finds the candidates for the
+// separator's first byte; only those at a character start are compared, so
+// the second byte of a two-byte character never splits.
+inline const char* NextSeparator(const char* from, const char* end, std::string_view separator) {
+  const std::ptrdiff_t m = static_cast<std::ptrdiff_t>(separator.size());
+  const char* boundary = from;
+  while (end - boundary >= m) {
+    const char* candidate = static_cast<const char*>(
+        std::memchr(boundary, separator.front(), static_cast<std::size_t>(end - boundary - m + 1)));
+    if (candidate == nullptr) return nullptr;
+    if (!IsCharacterStart(boundary, candidate)) {
+      boundary = candidate + 1;  // it was the second byte of a character
+    } else if (!RestMatches(separator, candidate)) {
+      boundary = candidate + (IsLeadByte(*candidate) ? 2 : 1);
+    } else {
+      return candidate;
+    }
+  }
+  return nullptr;
+}
+
+// The members of a text one at a time, by the same rule as SplitText without a
+// maximum: for walking two rosters side by side without listing them first.
+class MemberCursor {
+ public:
+  MemberCursor(std::string_view text, std::string_view separator)
+      : next_(text.data()), end_(text.data() + text.size()), separator_(separator) {}
+
+  // The next member, or false when the text has none left.
+  bool Next(std::string_view& member) {
+    if (next_ >= end_) return false;
+    const char* found = separator_.empty() ? nullptr : NextSeparator(next_, end_, separator_);
+    const char* memberEnd = found ? found : end_;
+    member = std::string_view(next_, static_cast<std::size_t>(memberEnd - next_));
+    next_ = found ? found + separator_.size() : end_;
+    return true;
+  }
+
+ private:
+  const char* next_;
+  const char* end_;
+  std::string_view separator_;
+};
+
 // One forward pass over `text`, calling `emit` with each member in order.
-// memchr finds the candidates for the separator's first byte; only those at a
-// character start are compared, so the second byte of a two-byte character
-// never splits.
 template <typename Emit>
 void ScanMembers(std::string_view text, std::string_view separator, std::optional<int> maximum,
                  Emit&& emit) {
   int remaining = maximum ? *maximum : 0;
-  if ((maximum && remaining <= 0) || text.empty()) return;
-  if (separator.empty()) {
-    emit(text);
-    return;
-  }
-  const char* const end = text.data() + text.size();
-  const char* memberStart = text.data();
-  const char* boundary = text.data();
-  const std::ptrdiff_t m = static_cast<std::ptrdiff_t>(separator.size());
-  while (end - boundary >= m) {
-    const char* candidate = static_cast<const char*>(
-        std::memchr(boundary, separator.front(), static_cast<std::size_t>(end - boundary - m + 1)));
-    if (candidate == nullptr) break;
-    if (!IsCharacterStart(boundary, candidate)) {
-      boundary = candidate + 1;  // it was the second byte of a character
-      continue;
-    }
-    if (!RestMatches(separator, candidate)) {
-      boundary = candidate + (IsLeadByte(*candidate) ? 2 : 1);
-      continue;
-    }
-    emit(std::string_view(memberStart, static_cast<std::size_t>(candidate - memberStart)));
-    memberStart = boundary = candidate + m;
+  if (maximum && remaining <= 0) return;
+  MemberCursor cursor(text, separator);
+  std::string_view member;
+  while (cursor.Next(member)) {
+    emit(member);
     if (maximum && --remaining == 0) return;
   }
-  if (memberStart < end)
-    emit(std::string_view(memberStart, static_cast<std::size_t>(end - memberStart)));
 }
 
 }  // namespace split_detail
