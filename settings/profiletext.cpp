@@ -87,16 +87,13 @@ Line ParseLine(std::string_view raw, bool dbcs) {
   return line;
 }
 
-// The end of the line that starts at `begin`. Rosters make lines of hundreds
-// of kilobytes, so the search goes through memchr.
+// The end of the line that starts at `begin`: its first CR or LF. One plain
+// pass, so that a file whose lines all end in the same one of the two (CR
+// alone, say) is still read in linear time.
 size_t LineEnd(std::string_view text, size_t begin) {
-  const char* start = text.data() + begin;
-  size_t length = text.size() - begin;
-  if (const void* lf = std::memchr(start, '\n', length))
-    length = static_cast<const char*>(lf) - start;
-  if (const void* cr = std::memchr(start, '\r', length))
-    length = static_cast<const char*>(cr) - start;
-  return begin + length;
+  size_t i = begin;
+  while (i < text.size() && !IsLineEnd(text[i])) ++i;
+  return i;
 }
 
 struct Found {

@@ -75,6 +75,20 @@ TEST(SettingsFileRead, HugeLineWithoutLineEndsIsReadInLinearTime) {
   EXPECT_EQ(file.ReadItem("s", "k").size(), 16u << 20);
 }
 
+// Millions of lines that end in CR alone, or LF alone: a search for the other
+// line end from every line would take hours (see the test's time-out).
+TEST(SettingsFileRead, ManyLinesWithOneKindOfLineEndAreReadInLinearTime) {
+  for (const char* lineEnd : {"\r", "\n"}) {
+    SCOPED_TRACE(lineEnd[0] == '\r' ? "CR" : "LF");
+    TempDir dir;
+    std::string content = std::string("[s]") + lineEnd;
+    for (int i = 0; i < (4 << 20); ++i) content.append("k=v").append(lineEnd);
+    content.append("last=found").append(lineEnd);
+    WriteBytes(dir.settings(), content);
+    EXPECT_EQ(SettingsFile(dir.settings()).ReadItem("s", "last"), "found");
+  }
+}
+
 TEST(SettingsFileWrite, NewFileHoldsHeaderAndItemLine) {
   TempDir dir;
   SettingsFile file(dir.settings());
