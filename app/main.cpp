@@ -4,6 +4,7 @@
 #include <QDir>
 #include <filesystem>
 
+#include "settings/settingskeys.h"
 #include "ui/program.h"
 #include "ui/qtservices.h"
 #include "ui/webpanel.h"
@@ -24,7 +25,8 @@ int main(int argc, char* argv[]) {
   const QString programDir = QCoreApplication::applicationDirPath();
   QDir::setCurrent(programDir);
   const std::filesystem::path settingsPath =
-      std::filesystem::path(QFile::encodeName(programDir).toStdString()) / u8"配置文件.ini";
+      std::filesystem::path(QFile::encodeName(programDir).toStdString()) /
+      std::string(vormaline::settingskeys::kFileName);
 
   vormaline::QtClock clock;
   vormaline::QtClipboard clipboard;
