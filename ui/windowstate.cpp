@@ -4,6 +4,18 @@ namespace vormaline {
 
 namespace {
 
+// The seven stored fields and their boxes, in the order the settings store visits them.
+struct FieldBox {
+  const QString& box;
+  std::string EventFields::*field;
+};
+const FieldBox kFieldBoxes[] = {
+    {box::kMotto, &EventFields::motto},           {box::kRules, &EventFields::rules},
+    {box::kVenue, &EventFields::venue},           {box::kPassword, &EventFields::password},
+    {box::kOrganizer, &EventFields::organizer},   {box::kFirstClan, &EventFields::firstClan},
+    {box::kSecondClan, &EventFields::secondClan},
+};
+
 void ShowRoster(MainWindow& window, const QString& name, const Roster& roster) {
   window.SetText(name, {});
   // One append of the whole box text ends where one append per member would:
@@ -15,13 +27,7 @@ void ShowRoster(MainWindow& window, const QString& name, const Roster& roster) {
 
 EventFields ReadFields(const MainWindow& window) {
   EventFields fields;
-  fields.motto = window.Text(box::kMotto);
-  fields.rules = window.Text(box::kRules);
-  fields.venue = window.Text(box::kVenue);
-  fields.password = window.Text(box::kPassword);
-  fields.organizer = window.Text(box::kOrganizer);
-  fields.firstClan = window.Text(box::kFirstClan);
-  fields.secondClan = window.Text(box::kSecondClan);
+  for (const FieldBox& item : kFieldBoxes) fields.*item.field = window.Text(item.box);
   return fields;
 }
 
@@ -49,13 +55,7 @@ MatchSheet ReadMatchSheet(const MainWindow& window) {
 }
 
 void ShowFields(MainWindow& window, const EventFields& fields) {
-  window.SetText(box::kMotto, fields.motto);
-  window.SetText(box::kRules, fields.rules);
-  window.SetText(box::kVenue, fields.venue);
-  window.SetText(box::kPassword, fields.password);
-  window.SetText(box::kOrganizer, fields.organizer);
-  window.SetText(box::kFirstClan, fields.firstClan);
-  window.SetText(box::kSecondClan, fields.secondClan);
+  for (const FieldBox& item : kFieldBoxes) window.SetText(item.box, fields.*item.field);
 }
 
 void ShowRosters(MainWindow& window, const Roster& first, const Roster& second) {
