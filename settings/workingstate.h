@@ -5,25 +5,17 @@
 #include <system_error>
 
 #include "settings/settingsfile.h"
+#include "sheet/matchsheet.h"
 
 namespace vormaline {
 
-// The seven single-line fields that are stored, in the order every operation visits them.
-struct EventFields {
-  std::string motto;       // 宗旨
-  std::string rules;       // 规则
-  std::string venue;       // 地点
-  std::string password;    // 密码
-  std::string organizer;   // 组织者
-  std::string firstClan;   // 家族1
-  std::string secondClan;  // 家族2
-};
-
 // What is carried from one run to the next.
 struct WorkingState {
-  EventFields fields;
+  EventFields fields;  // the seven stored fields; the time stays empty
   Roster firstRoster;   // 甲方成员
   Roster secondRoster;  // 乙方成员
+
+  bool operator==(const WorkingState&) const = default;
 };
 
 // Seeds both sections when no settings file exists yet; an existing file is left alone.

@@ -7,18 +7,28 @@
 
 namespace vormaline {
 
-// Everything the sheet is made from; all texts are GBK bytes, used as they are.
-struct MatchSheet {
-  std::string firstClan;
-  std::string secondClan;
-  std::string motto;
-  std::string rules;
-  std::string time;
-  std::string venue;
-  std::string organizer;
-  std::string password;
+// The eight description fields as the user typed them, GBK bytes. Seven are
+// stored in the settings file; the time is filled from the clock and never stored.
+struct EventFields {
+  std::string motto;       // 宗旨
+  std::string rules;       // 规则
+  std::string venue;       // 地点
+  std::string password;    // 密码
+  std::string organizer;   // 组织者
+  std::string firstClan;   // 家族1
+  std::string secondClan;  // 家族2
+  std::string time;        // 时间
+
+  bool operator==(const EventFields&) const = default;
+};
+
+// Everything the sheet is made from: the description and both roster texts,
+// used as they are.
+struct MatchSheet : EventFields {
   std::string firstRoster;  // one name per line, CR LF between lines
   std::string secondRoster;
+
+  bool operator==(const MatchSheet&) const = default;
 };
 
 // The composed sheet: the header, then the pairing lines. The lines are kept in

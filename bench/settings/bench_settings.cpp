@@ -27,7 +27,7 @@ WorkingState MakeState(char tag) {
   state.fields = {std::string("motto ") + tag, std::string("rules ") + tag,
                   std::string("venue ") + tag, std::string("5937") + tag,
                   std::string("org ") + tag,   std::string("clan A ") + tag,
-                  std::string("clan B ") + tag};
+                  std::string("clan B ") + tag, ""};
   for (int i = 0; i < RosterSize(); ++i) {
     // "成员" and a number: about ten bytes a member.
     state.firstRoster.push_back("\xB3\xC9\xD4\xB1" + std::to_string(i) + tag);

@@ -38,7 +38,8 @@ const EventFields kSeedFields{
     "5937",
     "\xCF\xAA\xB1\xDF\xD0\xA1\xCA\xAF",
     "Yarrox",
-    "\xF0\xD8\xD3\xF0\xBC\xD2\xD7\xE5"};
+    "\xF0\xD8\xD3\xF0\xBC\xD2\xD7\xE5",
+    ""};
 // clang-format on
 
 // Keys 宗旨 规则 地点 密码 组织者 家族1 家族2 甲方成员 乙方成员, for expected lines.
@@ -64,7 +65,7 @@ void ExpectFields(const EventFields& actual, const EventFields& expected) {
   EXPECT_EQ(actual.secondClan, expected.secondClan);
 }
 
-WorkingState SmallState() { return {{"m", "r", "v", "p", "o", "A", "B"}, {"a1", "", "a3"}, {}}; }
+WorkingState SmallState() { return {{"m", "r", "v", "p", "o", "A", "B", ""}, {"a1", "", "a3"}, {}}; }
 
 // The 赛事说明 section SmallState() is saved as.
 std::string SmallStateSection() {
@@ -210,7 +211,7 @@ TEST(SaveState, FieldsComeBackAsTyped) {
   TempDir dir;
   SettingsFile file(dir.settings());
   WorkingState state;
-  state.fields = {" padded ", "\"quoted\"", "'single'", "   ", "a = b", "", "\t"};
+  state.fields = {" padded ", "\"quoted\"", "'single'", "   ", "a = b", "", "\t", ""};
   ASSERT_FALSE(SaveState(file, state));
   ExpectFields(LoadLastState(file).fields, state.fields);
 }

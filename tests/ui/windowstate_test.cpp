@@ -65,7 +65,7 @@ class WindowStateTest : public QObject {
   void showsEveryFieldInItsBoxAndLeavesTheRest() {
     window_->SetText(box::kTime, "time");
     window_->SetText(box::kFirstRoster, "kept");
-    ShowFields(*window_, EventFields{"m", "r", "v", "p", "o", "c1", "c2"});
+    ShowFields(*window_, EventFields{"m", "r", "v", "p", "o", "c1", "c2", ""});
     QCOMPARE(Bytes(window_->Text(box::kMotto)), QByteArray("m"));
     QCOMPARE(Bytes(window_->Text(box::kRules)), QByteArray("r"));
     QCOMPARE(Bytes(window_->Text(box::kVenue)), QByteArray("v"));
