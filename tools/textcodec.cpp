@@ -1,0 +1,178 @@
+#include "tools/textcodec.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace vormaline::tools {
+
+namespace {
+
+// Rosters of a hundred thousand names hold a few thousand distinct
+// characters: iconv converts each of them once, and a table answers the rest,
+// which takes a large roster from tens of milliseconds to a few. GB18030 is
+// stateless, so a character's bytes never depend on its neighbours.
+class Iconv {
+ public:
+  Iconv(const char* to, const char* from) : cd_(::iconv_open(to, from)) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1))
+      throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+  }
+  ~Iconv() { ::iconv_close(cd_); }
+  Iconv(const Iconv&) = delete;
+  Iconv& operator=(const Iconv&) = delete;
+
+  // One character's bytes in `out`; its length, or 0 when it has no form there.
+  std::size_t Convert(std::string_view in, char* out, std::size_t room) {
+    ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char* inPtr = const_cast<char*>(in.data());
+    std::size_t inLeft = in.size();
+    char* outPtr = out;
+    std::size_t outLeft = room;
+    if (::iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
+        inLeft != 0)
+      return 0;
+    return room - outLeft;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+// Up to four bytes of one character and their count; count 0 means not looked up yet.
+struct Bytes {
+  std::array<char, 4> data{};
+  std::uint8_t size = 0;
+};
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// Length of the well-formed UTF-8 character at `p`, or 0.
+std::size_t Utf8Length(const unsigned char* p, const unsigned char* end) {
+  const unsigned char b = p[0];
+  const std::ptrdiff_t left = end - p;
+  auto cont = [&](std::ptrdiff_t i) { return i < left && (p[i] & 0xC0) == 0x80; };
+  if (b < 0x80) return 1;
+  if (b >= 0xC2 && b <= 0xDF) return cont(1) ? 2 : 0;
+  if (b >= 0xE0 && b <= 0xEF) {
+    if (!cont(1) || !cont(2)) return 0;
+    if (b == 0xE0 && p[1] < 0xA0) return 0;   // overlong
+    if (b == 0xED && p[1] >= 0xA0) return 0;  // surrogate
+    return 3;
+  }
+  if (b >= 0xF0 && b <= 0xF4) {
+    if (!cont(1) || !cont(2) || !cont(3)) return 0;
+    if (b == 0xF0 && p[1] < 0x90) return 0;   // overlong
+    if (b == 0xF4 && p[1] >= 0x90) return 0;  // beyond U+10FFFF
+    return 4;
+  }
+  return 0;
+}
+
+// The next run of ASCII bytes from `p`, eight at a time.
+const unsigned char* SkipAscii(const unsigned char* p, const unsigned char* end) {
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    if (word & 0x8080808080808080ull) break;
+    p += 8;
+  }
+  while (p < end && *p < 0x80) ++p;
+  return p;
+}
+
+}  // namespace
+
+bool IsUtf8(std::string_view text) {
+  auto p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto end = p + text.size();
+  while ((p = SkipAscii(p, end)) < end) {
+    const std::size_t n = Utf8Length(p, end);
+    if (n == 0) return false;
+    p += n;
+  }
+  return true;
+}
+
+std::string Utf8ToGb18030(std::string_view utf8) {
+  static Iconv convert("GB18030", "UTF-8");
+  static std::vector<Bytes> bmp(0x10000);
+  std::string out;
+  out.reserve(utf8.size() + utf8.size() / 2);
+  auto p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto end = p + utf8.size();
+  while (p < end) {
+    const unsigned char* ascii = SkipAscii(p, end);
+    out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(ascii - p));
+    if ((p = ascii) == end) break;
+    const std::size_t n = Utf8Length(p, end);
+    if (n == 0) {  // callers validate first; never drop a byte silently all the same
+      out += '?';
+      ++p;
+      continue;
+    }
+    const std::string_view character(reinterpret_cast<const char*>(p), n);
+    if (n <= 3) {
+      const unsigned code = n == 2
+                                ? ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu)
+                                : ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+      Bytes& known = bmp[code];
+      if (known.size == 0) {
+        known.size = static_cast<std::uint8_t>(convert.Convert(character, known.data.data(), 4));
+        if (known.size == 0) known = Bytes{{'?'}, 1};
+      }
+      out.append(known.data.data(), known.size);
+    } else {
+      char bytes[4];
+      const std::size_t size = convert.Convert(character, bytes, sizeof bytes);
+      out.append(size ? std::string_view(bytes, size) : std::string_view("?"));
+    }
+    p += n;
+  }
+  return out;
+}
+
+std::string Gb18030ToUtf8(std::string_view gb) {
+  static Iconv convert("UTF-8", "GB18030");
+  // Two-byte characters by lead byte 0x81..0xFE and trail byte 0x40..0xFE.
+  static std::vector<Bytes> pairs(126 * 191);
+  std::string out;
+  out.reserve(gb.size() + gb.size() / 2);
+  auto p = reinterpret_cast<const unsigned char*>(gb.data());
+  const auto end = p + gb.size();
+  auto isDigit = [](unsigned char b) { return b >= 0x30 && b <= 0x39; };
+  auto isLead = [](unsigned char b) { return b >= 0x81 && b <= 0xFE; };
+  while (p < end) {
+    const unsigned char* ascii = SkipAscii(p, end);
+    out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(ascii - p));
+    if ((p = ascii) == end) break;
+    const std::ptrdiff_t left = end - p;
+    if (isLead(p[0]) && left >= 2 && p[1] >= 0x40 && p[1] <= 0xFE && p[1] != 0x7F) {
+      Bytes& known = pairs[static_cast<std::size_t>(p[0] - 0x81) * 191 + (p[1] - 0x40)];
+      if (known.size == 0) {
+        known.size = static_cast<std::uint8_t>(convert.Convert(
+            std::string_view(reinterpret_cast<const char*>(p), 2), known.data.data(), 4));
+        if (known.size == 0) std::memcpy(known.data.data(), kReplacement.data(), known.size = 3);
+      }
+      out.append(known.data.data(), known.size);
+      p += 2;
+    } else if (isLead(p[0]) && left >= 4 && isDigit(p[1]) && isLead(p[2]) && isDigit(p[3])) {
+      char bytes[4];
+      const std::size_t size = convert.Convert(
+          std::string_view(reinterpret_cast<const char*>(p), 4), bytes, sizeof bytes);
+      out.append(size ? std::string_view(bytes, size) : kReplacement);
+      p += 4;
+    } else {
+      out.append(kReplacement);
+      ++p;
+    }
+  }
+  return out;
+}
+
+}  // namespace vormaline::tools
