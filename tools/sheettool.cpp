@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -95,21 +96,26 @@ std::string Quoted(const std::filesystem::path& path) {
 
 std::string Reason(int error) { return std::generic_category().message(error); }
 
-// The whole content of an open descriptor.
+// The whole content of an open descriptor, read straight into the result.
 bool ReadAll(int fd, std::string& content) {
   struct stat info {};
+  std::size_t expected = 1 << 16;
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-    content.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[1 << 16];
+    expected = static_cast<std::size_t>(info.st_size) + 1;  // one more to see the end
+  std::size_t size = content.size();
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) return true;
+    if (content.size() - size < expected) content.resize(size + expected);
+    const ssize_t n = ::read(fd, content.data() + size, content.size() - size);
+    if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
     }
-    content.append(buffer, static_cast<std::size_t>(n));
+    size += static_cast<std::size_t>(n);
+    expected = std::max<std::size_t>(expected, 1 << 16);
   }
+  content.resize(size);
+  return true;
 }
 
 // Opens a file for reading only; a folder counts as unreadable.
@@ -139,15 +145,21 @@ std::string RosterText(std::string content) {
   }
   // LF alone ends a line too. Neither CR nor LF is ever part of a two-byte or
   // four-byte character, so the bytes can be looked at one by one.
-  std::size_t bare = 0;
-  for (std::size_t i = 0; i < content.size(); ++i)
-    if (content[i] == '\n' && (i == 0 || content[i - 1] != '\r')) ++bare;
+  // Names are short: plain loops without branches beat a search call per line.
+  const std::size_t size = content.size();
+  const char* const in = content.data();
+  std::size_t bare = size > 0 && in[0] == '\n';
+  for (std::size_t i = 1; i < size; ++i) bare += (in[i] == '\n') & (in[i - 1] != '\r');
   if (bare == 0) return content;
-  std::string text;
-  text.reserve(content.size() + bare);
-  for (std::size_t i = 0; i < content.size(); ++i) {
-    if (content[i] == '\n' && (i == 0 || content[i - 1] != '\r')) text += '\r';
-    text += content[i];
+  std::string text(size + bare, '\0');
+  char* out = text.data();
+  char previous = '\0';
+  for (std::size_t i = 0; i < size; ++i) {
+    const char c = in[i];
+    *out = '\r';
+    out += (c == '\n') & (previous != '\r');
+    *out++ = c;
+    previous = c;
   }
   return text;
 }
