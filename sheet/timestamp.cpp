@@ -1,7 +1,5 @@
 #include "sheet/timestamp.h"
 
-#include <ctime>
-
 namespace vormaline {
 
 std::string TimeStampText(int year, int month, int day, int hour, int minute) {
@@ -23,14 +21,5 @@ std::string TimeStampText(int year, int month, int day, int hour, int minute) {
 std::string TimeStampText(const LocalTime& t) {
   return TimeStampText(t.year, t.month, t.day, t.hour, t.minute);
 }
-
-LocalTime ReadLocalClock() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
-}
-
-std::string CurrentTimeStampText() { return TimeStampText(ReadLocalClock()); }
 
 }  // namespace vormaline

@@ -42,16 +42,5 @@ TEST(TimeStampTextTest, Table) {
   }
 }
 
-TEST(TimeStampTextTest, ClockReadingIsALocalDateAndTime) {
-  const LocalTime now = ReadLocalClock();
-  EXPECT_GE(now.year, 2024);
-  EXPECT_TRUE(now.month >= 1 && now.month <= 12);
-  EXPECT_TRUE(now.day >= 1 && now.day <= 31);
-  EXPECT_TRUE(now.hour >= 0 && now.hour <= 23);
-  EXPECT_TRUE(now.minute >= 0 && now.minute <= 59);
-  const std::size_t length = CurrentTimeStampText().size();
-  EXPECT_TRUE(length >= 19 && length <= 23) << length;
-}
-
 }  // namespace
 }  // namespace vormaline

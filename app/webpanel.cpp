@@ -1,4 +1,4 @@
-#include "ui/webpanel.h"
+#include "app/webpanel.h"
 
 #include <QAuthenticator>
 #include <QCoreApplication>
@@ -10,7 +10,7 @@
 #include <QWebEngineView>
 #include <algorithm>
 
-#include "ui/qtservices.h"
+#include "app/qtservices.h"
 
 namespace vormaline {
 namespace {
