@@ -36,9 +36,6 @@ class Program : public QObject {
   // desktop session ends and when the process is asked to stop.
   void EndRun();
 
-  // The web panel of the window: the maker's page at medium text size, online, with dialogs.
-  static WebPanelSettings PanelSettings();
-
  private:
   void RunStartupHandler();
 

@@ -16,7 +16,6 @@ struct LocalTime {
 };
 
 // "2024年3月5日 8点7分" in GBK: numbers without padding, one blank after 日.
-std::string TimeStampText(int year, int month, int day, int hour, int minute);
 std::string TimeStampText(const LocalTime& time);
 
 }  // namespace vormaline

@@ -23,13 +23,14 @@ void ShowRoster(MainWindow& window, Box box, const Roster& roster) {
   if (!roster.empty()) window.Append(box, RosterBoxText(roster));
 }
 
-}  // namespace
-
+// The seven stored fields as the window shows them; the time stays empty.
 EventFields ReadFields(const MainWindow& window) {
   EventFields fields;
   for (const FieldBox& item : kStoredFields) fields.*item.field = window.Text(item.box);
   return fields;
 }
+
+}  // namespace
 
 WorkingState ReadState(const MainWindow& window) {
   WorkingState state;

@@ -8,9 +8,6 @@ namespace vormaline {
 
 // The moves of texts between the window's boxes and the shared types.
 
-// The seven stored fields as the window shows them; the time stays empty.
-EventFields ReadFields(const MainWindow& window);
-
 // The seven fields and both rosters, each roster box cut into members at CR LF.
 WorkingState ReadState(const MainWindow& window);
 

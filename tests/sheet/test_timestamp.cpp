@@ -36,9 +36,7 @@ TEST(TimeStampTextTest, Table) {
        "0\xB7\xD6"},
   };
   for (const StampCase& c : cases) {
-    const LocalTime& t = c.time;
-    EXPECT_EQ(TimeStampText(t.year, t.month, t.day, t.hour, t.minute), c.expected);
-    EXPECT_EQ(TimeStampText(t), c.expected);
+    EXPECT_EQ(TimeStampText(c.time), c.expected);
   }
 }
 
