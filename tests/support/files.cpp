@@ -1,16 +1,21 @@
 #include "support/files.h"
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 namespace vormaline::test {
 
+// Plain C++ rather than mkdtemp, so that the Windows build of the core tests
+// has it too: a random name, created only when it does not exist yet.
 TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "vormaline-XXXXXX").string();
-  path_ = ::mkdtemp(pattern.data());
+  std::random_device random;
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (;;) {
+    path_ = base / ("vormaline-" + std::to_string(random()));
+    if (std::filesystem::create_directory(path_)) return;
+  }
 }
 
 TempFolder::~TempFolder() {
@@ -19,7 +24,7 @@ TempFolder::~TempFolder() {
 }
 
 std::filesystem::path TempFolder::settings() const {
-  return path_ / "\xE9\x85\x8D\xE7\xBD\xAE\xE6\x96\x87\xE4\xBB\xB6.ini";
+  return path_ / u8"配置文件.ini";  // char8_t: UTF-8 on every platform
 }
 
 std::string ReadBytes(const std::filesystem::path& path) {
