@@ -4,10 +4,10 @@
 #include <QDir>
 #include <filesystem>
 
+#include "app/program.h"
+#include "app/qtservices.h"
+#include "app/webpanel.h"
 #include "settings/settingskeys.h"
-#include "ui/program.h"
-#include "ui/qtservices.h"
-#include "ui/webpanel.h"
 
 int main(int argc, char* argv[]) {
   // Chromium refuses to run its sandbox for root and takes the whole process
@@ -21,6 +21,7 @@ int main(int argc, char* argv[]) {
   int qtArgc = argc > 0 ? 1 : 0;
   char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
   QApplication app(qtArgc, qtArgv);
+  vormaline::InstallQtTranslation(app);
 
   const QString programDir = QCoreApplication::applicationDirPath();
   QDir::setCurrent(programDir);
@@ -33,6 +34,7 @@ int main(int argc, char* argv[]) {
   vormaline::QtLinkOpener links;
   vormaline::WebEnginePanelFactory webPanels;
   vormaline::QtMessageBox messages;
-  vormaline::Services services{clock, clipboard, links, webPanels, messages};
+  vormaline::QtSaveDialog saveDialog;
+  vormaline::Services services{clock, clipboard, links, webPanels, messages, saveDialog};
   return vormaline::RunProgram(services, settingsPath);
 }

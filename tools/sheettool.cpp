@@ -301,8 +301,8 @@ std::string Now() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   ::localtime_r(&now, &local);
-  return TimeStampText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                       local.tm_min);
+  return TimeStampText(LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                 local.tm_hour, local.tm_min});
 }
 
 std::filesystem::path DefaultSettingsFile(const std::filesystem::path& programDir) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QRect>
 #include <QString>
 #include <string>
@@ -22,7 +23,8 @@ class Clock {
 class Clipboard {
  public:
   virtual ~Clipboard() = default;
-  virtual void PutText(const QString& text) = 0;  // replaces the contents with plain text
+  virtual void PutText(const QString& text) = 0;   // replaces the contents with plain text
+  virtual void PutImage(const QImage& image) = 0;  // replaces the contents with a picture
 };
 
 class LinkOpener {
@@ -36,6 +38,8 @@ struct WebPanelSettings {
   int textSize = 2;     // 0 smallest .. 4 largest, clamped
   bool offline = false;
   bool silent = false;
+
+  bool operator==(const WebPanelSettings&) const = default;
 };
 
 class WebPanelFactory {
@@ -52,12 +56,21 @@ class MessageBox {
   virtual void Warn(const QString& title, const QString& text) = 0;  // shows it and waits
 };
 
+class SaveDialog {
+ public:
+  virtual ~SaveDialog() = default;
+  // Asks where to save a PNG picture, proposing `proposed` (folder and name);
+  // the chosen path, or the empty text when the user cancels.
+  virtual QString AskSaveFile(const QString& title, const QString& proposed) = 0;
+};
+
 struct Services {
   Clock& clock;
   Clipboard& clipboard;
   LinkOpener& links;
   WebPanelFactory& webPanels;
   MessageBox& messages;
+  SaveDialog& saveDialog;
 };
 
 }  // namespace vormaline

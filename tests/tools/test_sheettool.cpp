@@ -1,6 +1,7 @@
 // vormaline-sheet run as a process, the way chat bots and scripts run it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -13,9 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "settings/tempdir.h"
+#include "settings/settingsfile.h"
+#include "settings/workingstate.h"
 #include "sheet/matchsheet.h"
 #include "sheet/timestamp.h"
+#include "support/files.h"
 
 extern char** environ;
 
@@ -23,33 +26,51 @@ namespace vormaline {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadBytes;
-using testing::TempDir;
-using testing::WriteBytes;
+using test::Fixture;
+using test::ReadBytes;
+using test::WriteBytes;
+using TempDir = test::TempFolder;
 
-const fs::path kData = VORMALINE_TEST_DATA;
 const fs::path kTool = VORMALINE_SHEET_TOOL;
 
-// 2024年3月5日 8点7分 and 周六 20:00, the times of the two fixture sheets.
+// The command line's UTF-8 for GBK bytes, by glibc's converter.
+std::string Utf8(std::string_view gbk) {
+  iconv_t cd = ::iconv_open("UTF-8", "GB18030");
+  std::string out(gbk.size() * 2 + 4, '\0');
+  char* in = const_cast<char*>(gbk.data());
+  std::size_t inLeft = gbk.size();
+  char* to = out.data();
+  std::size_t outLeft = out.size();
+  const std::size_t done = ::iconv(cd, &in, &inLeft, &to, &outLeft);
+  ::iconv_close(cd);
+  EXPECT_NE(done, static_cast<std::size_t>(-1)) << gbk;
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+// A roster as a file made here: UTF-8 with LF.
+std::string Utf8Lines(std::string_view gbk) {
+  std::string text = Utf8(gbk);
+  std::erase(text, '\r');
+  return text;
+}
+
+// 2024年3月5日 8点7分, the time of the seeded sheet, and 推荐设置.
 const std::string kSeededTime =
     "2024\xE5\xB9\xB4"
     "3\xE6\x9C\x88"
     "5\xE6\x97\xA5 8\xE7\x82\xB9"
     "7\xE5\x88\x86";
-const std::string kTrickyTime = "\xE5\x91\xA8\xE5\x85\xAD 20:00";
-const std::string kPresetSection = "\xE6\x8E\xA8\xE8\x8D\x90\xE8\xAE\xBE\xE7\xBD\xAE";  // 推荐设置
+const std::string kPresetSection = "\xE6\x8E\xA8\xE8\x8D\x90\xE8\xAE\xBE\xE7\xBD\xAE";
 
-// The tricky fixture's description as command-line arguments.
-const std::vector<std::string> kTrickyParts = {
-    "--first-clan",  "Team \xE9\xBE\x8D 7",                               // Team 龍 7
-    "--second-clan", "\xE9\xB9\xAD\xE7\xBE\xBD Kestrel\xF0\x9F\x98\x80",  // 鹭羽 Kestrel😀
-    "--motto",       "a|b \xE6\x9D\xB1 c",                                // a|b 東 c
-    "--rules",       "",
-    "--venue",       "  room 3 ",
-    "--organizer",   "Zed",
-    "--password",    "",
-    "--time",        kTrickyTime,
-};
+// The tricky sheet's description as command-line arguments.
+std::vector<std::string> TrickyParts() {
+  const MatchSheet s = test::TrickyNamesSheet();
+  return {"--first-clan", Utf8(s.firstClan), "--second-clan", Utf8(s.secondClan),
+          "--motto",      Utf8(s.motto),     "--rules",       Utf8(s.rules),
+          "--venue",      Utf8(s.venue),     "--organizer",   Utf8(s.organizer),
+          "--password",   Utf8(s.password),  "--time",        Utf8(s.time)};
+}
 
 struct Outcome {
   int exit = -1;
@@ -135,7 +156,7 @@ std::vector<std::string> With(std::vector<std::string> a, const std::vector<std:
   return a;
 }
 
-std::string Data(const char* name) { return (kData / name).string(); }
+std::string Data(const char* name) { return (fs::path(VORMALINE_TEST_DATA) / name).string(); }
 
 // The first `count` lines of a fixture sheet, or the lines from `count` on when negative.
 std::string Lines(const std::string& text, int count) {
@@ -149,40 +170,65 @@ std::string Lines(const std::string& text, int count) {
 struct GoldenCase {
   const char* name;
   std::vector<std::string> args;
-  const char* input;  // standard input, a fixture file; null for none
+  const char* input;  // "first": the first roster file on standard input; null for none
   std::string expected;
 };
 
-std::vector<GoldenCase> GoldenCases() {
-  const std::string seededUtf8 = ReadBytes(kData / "seeded-sheet.utf8.txt");
-  const std::string trickyUtf8 = ReadBytes(kData / "tricky-sheet.utf8.txt");
-  const std::string seededGbk = ReadBytes(kData / "seeded-sheet.gbk");
-  const std::string trickyGbk = ReadBytes(kData / "tricky-sheet.gbk");
-  const std::vector<std::string> seeded = {"--settings", Data("seeded-settings.ini")};
-  const std::vector<std::string> tricky = {"--settings", Data("tricky-settings.ini")};
-  const std::vector<std::string> trickyRosters = {"--first", "-", "--second",
-                                                  Data("tricky-second.txt")};
+// Roster files of the tricky sheet, one of each kind: the first as a file
+// made on the other system (GBK, CR LF, no final line break), the second as
+// one made here (UTF-8, LF).
+struct TrickyRosters {
+  TrickyRosters() {
+    const MatchSheet s = test::TrickyNamesSheet();
+    WriteBytes(first(), s.firstRoster);
+    WriteBytes(second(), Utf8Lines(s.secondRoster));
+  }
+  fs::path first() const { return dir.path() / "first.txt"; }
+  fs::path second() const { return dir.path() / "second.txt"; }
+  TempDir dir;
+};
+
+// A settings file whose saved state has the tricky description and the
+// seeded rosters, beside the seeded preset.
+struct TrickyState {
+  TrickyState() {
+    WriteBytes(file(), Fixture("seeded_settings.ini"));
+    SettingsFile settings(file());
+    WorkingState state = LoadLastState(settings);
+    state.fields = test::TrickyNamesSheet();
+    state.fields.time.clear();
+    EXPECT_FALSE(SaveState(settings, state));
+  }
+  fs::path file() const { return dir.path() / "state.ini"; }
+  TempDir dir;
+};
+
+std::vector<GoldenCase> GoldenCases(const TrickyRosters& rosters, const TrickyState& state) {
+  const std::string seededUtf8 = Fixture("seeded_sheet.utf8.txt");
+  const std::string trickyUtf8 = Fixture("tricky_names_sheet.utf8.txt");
+  const std::string seededGbk = Fixture("seeded_sheet.txt");
+  const std::string trickyGbk = Fixture("tricky_names_sheet.txt");
+  const std::vector<std::string> seeded = {"--settings", Data("seeded_settings.ini")};
+  const std::vector<std::string> tricky = {"--settings", state.file().string()};
+  const std::vector<std::string> files = {"--first", rosters.first().string(), "--second",
+                                          rosters.second().string()};
+  const std::vector<std::string> stdinFirst = {"--first", "-", "--second",
+                                               rosters.second().string()};
   return {
       {"saved state", With(seeded, {"--time", kSeededTime}), nullptr, seededUtf8},
       {"saved state in GBK", With(seeded, {"--time", kSeededTime, "--gbk"}), nullptr, seededGbk},
-      {"tricky names", With(tricky, {"--time", kTrickyTime}), nullptr, trickyUtf8},
-      {"tricky names in GBK", With(tricky, {"--gbk", "--time", kTrickyTime}), nullptr, trickyGbk},
       // The preset holds no rosters: they come from the saved state.
-      {"preset with saved rosters",
+      {"preset with the saved rosters",
        With(seeded, {"--section", kPresetSection, "--time", kSeededTime}), nullptr, seededUtf8},
-      {"preset description, tricky rosters",
-       With(tricky, {"--section", kPresetSection, "--time", kSeededTime}), nullptr,
-       Lines(seededUtf8, 12) + Lines(trickyUtf8, -12)},
-      // Roster files: UTF-8 with LF on standard input, GB18030 with CR LF from a file.
-      {"every part replaced", With(With(seeded, kTrickyParts), trickyRosters), "tricky-first.txt",
-       trickyUtf8},
-      {"every part replaced, no settings file", With(kTrickyParts, trickyRosters),
-       "tricky-first.txt", trickyUtf8},
-      {"every part replaced, in GBK",
-       With(With(seeded, {"--gbk", "--first=" + Data("tricky-first.txt"),
-                          "--second=" + Data("tricky-second.txt")}),
-            kTrickyParts),
+      {"saved state differing from the preset", With(tricky, {"--time", "t"}), nullptr,
+       Lines(trickyUtf8, 12) + Lines(seededUtf8, -12)},
+      {"preset differing from the saved state",
+       With(tricky, {"--section=" + kPresetSection, "--time", kSeededTime}), nullptr, seededUtf8},
+      {"every part replaced", With(With(seeded, TrickyParts()), files), nullptr, trickyUtf8},
+      {"every part replaced, in GBK", With(With(seeded, TrickyParts()), With(files, {"--gbk"})),
        nullptr, trickyGbk},
+      {"first roster on standard input, no settings file", With(TrickyParts(), stdinFirst), "first",
+       trickyUtf8},
   };
 }
 
@@ -190,12 +236,14 @@ TEST(SheetToolTest, InvocationsGiveTheFixtureSheets) {
   TempDir empty;  // no settings file beside the program copy here
   const fs::path program = empty.path() / "vormaline-sheet";
   fs::copy_file(kTool, program);
-  for (const GoldenCase& c : GoldenCases()) {
+  const TrickyRosters rosters;
+  const TrickyState state;
+  for (const GoldenCase& c : GoldenCases(rosters, state)) {
     SCOPED_TRACE(c.name);
     Invocation call;
     call.program = program;
     call.args = c.args;
-    if (c.input) call.input = kData / c.input;
+    if (c.input) call.input = rosters.first();
     const Outcome run = Start(call);
     EXPECT_EQ(run.exit, 0) << run.err;
     EXPECT_EQ(run.err, "");
@@ -271,11 +319,11 @@ TEST(SheetToolTest, TimeDefaultsToNow) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     ::localtime_r(&now, &local);
-    return TimeStampText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                         local.tm_min);
+    return TimeStampText(LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                   local.tm_hour, local.tm_min});
   };
   const std::string before = stamp();
-  const Outcome run = StartWith({"--settings", Data("seeded-settings.ini"), "--gbk"});
+  const Outcome run = StartWith({"--settings", Data("seeded_settings.ini"), "--gbk"});
   const std::string after = stamp();
   ASSERT_EQ(run.exit, 0) << run.err;
   const std::string label = "\xA1\xBE\xCA\xB1\xBC\xE4\xA1\xBF";  // 【时间】
@@ -303,11 +351,11 @@ TEST(SheetToolTest, DefaultSettingsFileIsReadAndNothingIsCreated) {
   EXPECT_TRUE(fs::is_empty(config.path()));
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 
-  fs::copy_file(kData / "seeded-settings.ini", dir.settings());
+  WriteBytes(dir.settings(), Fixture("seeded_settings.ini"));
   const Outcome found = Start(call);
   EXPECT_EQ(found.exit, 0) << found.err;
-  EXPECT_EQ(found.out, ReadBytes(kData / "seeded-sheet.utf8.txt"));
-  EXPECT_EQ(ReadBytes(dir.settings()), ReadBytes(kData / "seeded-settings.ini"));
+  EXPECT_EQ(found.out, Fixture("seeded_sheet.utf8.txt"));
+  EXPECT_EQ(ReadBytes(dir.settings()), Fixture("seeded_settings.ini"));
   EXPECT_TRUE(fs::is_empty(config.path()));
 }
 
@@ -322,7 +370,7 @@ struct ErrorCase {
 
 TEST(SheetToolTest, ErrorsSayWhatIsWrongWithTheirExitCode) {
   TempDir dir;
-  const std::string seeded = Data("seeded-settings.ini");
+  const std::string seeded = Data("seeded_settings.ini");
   const std::vector<ErrorCase> cases = {
       {"unknown option", {"--colour", "red"}, 2, "unknown option '--colour'"},
       {"stray argument", {"--settings", seeded, "extra"}, 2, "unexpected argument 'extra'"},
@@ -360,7 +408,7 @@ TEST(SheetToolTest, UnreadableSettingsFileFails) {
   const fs::path program = dir.path() / "vormaline-sheet";
   fs::copy_file(kTool, program);
   const fs::path settings = dir.path() / "locked.ini";
-  fs::copy_file(kData / "seeded-settings.ini", settings);
+  WriteBytes(settings, Fixture("seeded_settings.ini"));
   ::chmod(settings.c_str(), 0);
   Invocation call;
   call.program = program;
@@ -375,7 +423,7 @@ TEST(SheetToolTest, UnreadableSettingsFileFails) {
 
 TEST(SheetToolTest, FailedOutputIsNoSuccess) {
   Invocation call;
-  call.args = {"--settings", Data("seeded-settings.ini")};
+  call.args = {"--settings", Data("seeded_settings.ini")};
   call.output = "/dev/full";
   const Outcome run = Start(call);
   EXPECT_EQ(run.exit, 1);

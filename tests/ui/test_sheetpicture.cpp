@@ -2,6 +2,7 @@
 #include <QTest>
 #include <optional>
 
+#include "support/files.h"
 #include "ui/gbktext.h"
 #include "ui/sheetpicture.h"
 
@@ -12,12 +13,7 @@ using vormaline::DrawSheetPictureGbk;
 using vormaline::SheetGrid;
 using vormaline::SheetPicture;
 
-std::string Fixture(const char* name) {
-  QFile file(QStringLiteral(VORMALINE_TEST_DATA "/") + QLatin1String(name));
-  if (!file.open(QIODevice::ReadOnly)) qFatal("missing fixture %s", name);
-  const QByteArray bytes = file.readAll();
-  return std::string(bytes.constData(), std::size_t(bytes.size()));
-}
+using vormaline::test::Fixture;
 
 struct Ink {
   int left = 0;  // first and last device pixel column with ink
@@ -63,10 +59,8 @@ class SheetPictureTest : public QObject {
   void bannerBoxCloses_data() {
     QTest::addColumn<QByteArray>("fixture");
     QTest::addColumn<int>("columns");
-    QTest::newRow("seeded sheet") << QByteArray("seeded-sheet.gbk") << 44;
-    // Its clan line, 52 bytes of ASCII, Chinese and a four-byte emoji, is the
-    // widest: 50 cells, the emoji taking two.
-    QTest::newRow("mixed clan names") << QByteArray("tricky-sheet.gbk") << 50;
+    QTest::newRow("seeded sheet") << QByteArray("seeded_sheet.txt") << 44;
+    QTest::newRow("mixed clan names") << QByteArray("tricky_names_sheet.txt") << 44;
   }
   void bannerBoxCloses() {
     QFETCH(QByteArray, fixture);
@@ -103,12 +97,13 @@ class SheetPictureTest : public QObject {
   }
 
   void charactersTakeTheirGbkWidth() {
-    // The clan line of the mixed names: its closing 〗 takes cells 47 and 48
-    // (0-based) and a blank follows, whatever the widths of the glyphs before.
-    const SheetPicture picture = DrawSheetPictureGbk(Fixture("tricky-sheet.gbk"), 1);
+    // The clan line of the tricky names, "  〖亅|〗家族● VS ●家族〖Kim😀〗 ": its
+    // closing 〗 takes cells 32 and 33 (0-based), the emoji two cells before
+    // it, and a blank follows, whatever the widths of the glyphs before.
+    const SheetPicture picture = DrawSheetPictureGbk(Fixture("tricky_names_sheet.txt"), 1);
     const std::optional<Ink> clans = InkOf(picture, 3);
     QVERIFY(clans.has_value());
-    QVERIFY(clans->right >= CellX(picture, 47) && clans->right < CellX(picture, 49));
+    QVERIFY(clans->right >= CellX(picture, 32) && clans->right < CellX(picture, 34));
 
     // "a😀b" over "a  b": the emoji takes two cells, so both b's are in the
     // same cell, and the emoji's face leaves the next line where it was.
@@ -137,7 +132,7 @@ class SheetPictureTest : public QObject {
     const int cell = SheetGrid().cellWidth;
     const int row = SheetGrid().lineHeight;
     QVERIFY(cell >= 8);
-    const SheetPicture picture = DrawSheetPictureGbk(Fixture("seeded-sheet.gbk"), screenRatio);
+    const SheetPicture picture = DrawSheetPictureGbk(Fixture("seeded_sheet.txt"), screenRatio);
     QCOMPARE(picture.lines, 17);
     QCOMPARE(picture.image.devicePixelRatio(), ratio);
     // The longest line and the lines, with a margin of one cell around them.
