@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with tests and runs every test
 # headless: the Release build (unit, widget, benchmark smoke and end-to-end
-# tests), then the core libraries again under address and UB sanitizers.
+# tests), then the core libraries again under address and UB sanitizers, then
+# the core libraries cross-built for Windows and tested under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -20,3 +21,10 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$jobs" --timeout 600)
+
+# The core for Windows: cross-built with MinGW-w64 and run under Wine, in a
+# Wine prefix of the build's own that the first test creates.
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DBUILD_TESTING=ON -DVORMALINE_CORE_ONLY=ON -DVORMALINE_BENCHMARKS=OFF >/dev/null
+cmake --build build-windows -j"$jobs"
+(cd build-windows && ctest --output-on-failure -j"$jobs" --timeout 600)
