@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything with tests and runs every test
 # headless with warnings as errors (VORMALINE_WERROR): the Release build (unit,
 # widget, benchmark smoke and end-to-end tests), then the core libraries again,
-# without Qt, under address and UB sanitizers.
+# without Qt, under address and UB sanitizers, then the core cross-built for
+# Windows and tested under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -21,3 +22,10 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$jobs" --timeout 600)
+
+# The core for Windows: cross-built with MinGW-w64 and run under Wine, in a
+# Wine prefix of the build's own that the first test creates.
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DBUILD_TESTING=ON -DVORMALINE_CORE_ONLY=ON -DVORMALINE_BENCHMARKS=OFF -DVORMALINE_WERROR=ON >/dev/null
+cmake --build build-windows -j"$jobs"
+(cd build-windows && ctest --output-on-failure -j"$jobs" --timeout 600)
