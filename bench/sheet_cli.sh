@@ -21,7 +21,7 @@ cmake --build "$build" -j2 --target vormaline-sheet make_roster >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 tool=$build/tools/vormaline-sheet
-settings=tests/data/seeded-settings.ini
+settings=tests/data/seeded_settings.ini
 
 "$build/bench/tools/make_roster" "$members" 1 >"$work/first.gbk"
 "$build/bench/tools/make_roster" "$members" 2 >"$work/second.gbk"

@@ -138,11 +138,9 @@ int OpenForReading(const std::string& path, int& error) {
 // between lines. Files made here are UTF-8; files made on the other system
 // are GBK, which is what a file that is not UTF-8 is taken for.
 std::string RosterText(std::string content) {
-  if (content.starts_with("\xEF\xBB\xBF") && IsUtf8(content)) {
-    content = Utf8ToGb18030(std::string_view(content).substr(3));
-  } else if (IsUtf8(content)) {
-    content = Utf8ToGb18030(content);
-  }
+  const std::string_view utf8 = std::string_view(content).substr(
+      content.starts_with("\xEF\xBB\xBF") ? 3 : 0);  // a byte-order mark is no name
+  if (std::optional<std::string> gb = Utf8ToGb18030(utf8)) content = std::move(*gb);
   // LF alone ends a line too. Neither CR nor LF is ever part of a two-byte or
   // four-byte character, so the bytes can be looked at one by one.
   // Names are short: plain loops without branches beat a search call per line.
@@ -248,7 +246,7 @@ std::optional<Failure> ParseArguments(std::span<const std::string_view> args, Op
                      std::string(kStateSectionUtf8) + " or " + std::string(kPresetSectionUtf8));
       }
     } else {
-      options.*(text->target) = Utf8ToGb18030(*given);
+      options.*(text->target) = *Utf8ToGb18030(*given);
     }
   }
   if (options.firstRosterFile == "-" && options.secondRosterFile == "-")

@@ -2,10 +2,12 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -53,7 +55,7 @@ struct Bytes {
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 // Length of the well-formed UTF-8 character at `p`, or 0.
-std::size_t Utf8Length(const unsigned char* p, const unsigned char* end) {
+inline std::size_t Utf8Length(const unsigned char* p, const unsigned char* end) {
   const unsigned char b = p[0];
   const std::ptrdiff_t left = end - p;
   auto cont = [&](std::ptrdiff_t i) { return i < left && (p[i] & 0xC0) == 0x80; };
@@ -99,41 +101,44 @@ bool IsUtf8(std::string_view text) {
   return true;
 }
 
-std::string Utf8ToGb18030(std::string_view utf8) {
+std::optional<std::string> Utf8ToGb18030(std::string_view utf8) {
   static Iconv convert("GB18030", "UTF-8");
   static std::vector<Bytes> bmp(0x10000);
-  std::string out;
-  out.reserve(utf8.size() + utf8.size() / 2);
+  // A character takes at most twice as many bytes in GB18030 as in UTF-8 (two
+  // UTF-8 bytes can become four), so the output is written through a pointer
+  // into a buffer of that size and cut to length at the end.
+  std::string out(utf8.size() * 2, '\0');
+  char* o = out.data();
   auto p = reinterpret_cast<const unsigned char*>(utf8.data());
   const auto end = p + utf8.size();
   while (p < end) {
     const unsigned char* ascii = SkipAscii(p, end);
-    out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(ascii - p));
+    o = std::copy(p, ascii, o);
     if ((p = ascii) == end) break;
     const std::size_t n = Utf8Length(p, end);
-    if (n == 0) {  // callers validate first; never drop a byte silently all the same
-      out += '?';
-      ++p;
-      continue;
-    }
-    const std::string_view character(reinterpret_cast<const char*>(p), n);
+    if (n == 0) return std::nullopt;
     if (n <= 3) {
       const unsigned code = n == 2
                                 ? ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu)
                                 : ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
       Bytes& known = bmp[code];
       if (known.size == 0) {
-        known.size = static_cast<std::uint8_t>(convert.Convert(character, known.data.data(), 4));
-        if (known.size == 0) known = Bytes{{'?'}, 1};
+        known.size = static_cast<std::uint8_t>(convert.Convert(
+            std::string_view(reinterpret_cast<const char*>(p), n), known.data.data(), 4));
+        if (known.size == 0) return std::nullopt;  // never for well-formed text
       }
-      out.append(known.data.data(), known.size);
+      // Room for all four: at least two output bytes per input byte are left.
+      std::memcpy(o, known.data.data(), 4);
+      o += known.size;
     } else {
-      char bytes[4];
-      const std::size_t size = convert.Convert(character, bytes, sizeof bytes);
-      out.append(size ? std::string_view(bytes, size) : std::string_view("?"));
+      const std::size_t size =
+          convert.Convert(std::string_view(reinterpret_cast<const char*>(p), n), o, 4);
+      if (size == 0) return std::nullopt;
+      o += size;
     }
     p += n;
   }
+  out.resize(static_cast<std::size_t>(o - out.data()));
   return out;
 }
 

@@ -28,7 +28,10 @@ TEST(TextCodecTest, TellsWellFormedUtf8) {
       {"cut off at the end", "abcdefgh\xE5\xAE", false},
       {"lone continuation after ASCII run", "abcdefghij\x80", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(IsUtf8(c.text), c.utf8) << c.name;
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsUtf8(c.text), c.utf8) << c.name;
+    EXPECT_EQ(Utf8ToGb18030(c.text).has_value(), c.utf8) << c.name;
+  }
 }
 
 TEST(TextCodecTest, ConvertsBothWays) {
