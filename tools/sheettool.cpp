@@ -140,7 +140,11 @@ int OpenForReading(const std::string& path, int& error) {
 std::string RosterText(std::string content) {
   const std::string_view utf8 = std::string_view(content).substr(
       content.starts_with("\xEF\xBB\xBF") ? 3 : 0);  // a byte-order mark is no name
-  if (std::optional<std::string> gb = Utf8ToGb18030(utf8)) content = std::move(*gb);
+  if (std::optional<std::string> gb = Utf8ToGb18030(utf8)) {
+    content = std::move(*gb);
+  } else {
+    content = RepairGb18030(std::move(content));
+  }
   // LF alone ends a line too. Neither CR nor LF is ever part of a two-byte or
   // four-byte character, so the bytes can be looked at one by one.
   // Names are short: plain loops without branches beat a search call per line.

@@ -52,7 +52,21 @@ struct Bytes {
   std::uint8_t size = 0;
 };
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";        // U+FFFD
+constexpr std::string_view kGbReplacement = "\x84\x31\xA4\x37";  // U+FFFD in GB18030
+
+bool IsLead(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+bool IsDigit(unsigned char b) { return b >= 0x30 && b <= 0x39; }
+
+// Length of the GB18030 character at `p`, or 0 when none begins there.
+std::size_t Gb18030Length(const unsigned char* p, const unsigned char* end) {
+  if (p[0] < 0x80) return 1;
+  const std::ptrdiff_t left = end - p;
+  if (!IsLead(p[0]) || left < 2) return 0;
+  if (p[1] >= 0x40 && p[1] <= 0xFE && p[1] != 0x7F) return 2;
+  if (left >= 4 && IsDigit(p[1]) && IsLead(p[2]) && IsDigit(p[3])) return 4;
+  return 0;
+}
 
 // Length of the well-formed UTF-8 character at `p`, or 0.
 inline std::size_t Utf8Length(const unsigned char* p, const unsigned char* end) {
@@ -142,6 +156,31 @@ std::optional<std::string> Utf8ToGb18030(std::string_view utf8) {
   return out;
 }
 
+std::string RepairGb18030(std::string gb) {
+  auto p = reinterpret_cast<const unsigned char*>(gb.data());
+  const auto begin = p;
+  const auto end = p + gb.size();
+  std::string repaired;
+  const unsigned char* kept = begin;  // start of what is still to be copied
+  while (p < end) {
+    // One-byte and two-byte characters inline: they are nearly all there is.
+    if (*p < 0x80) {
+      ++p;
+    } else if (end - p >= 2 && IsLead(p[0]) && p[1] >= 0x40 && p[1] != 0x7F && p[1] != 0xFF) {
+      p += 2;
+    } else if (const std::size_t n = Gb18030Length(p, end)) {
+      p += n;
+    } else {
+      repaired.append(reinterpret_cast<const char*>(kept), static_cast<std::size_t>(p - kept));
+      repaired.append(kGbReplacement);
+      kept = ++p;
+    }
+  }
+  if (kept == begin) return gb;  // nothing to repair, the common case
+  repaired.append(reinterpret_cast<const char*>(kept), static_cast<std::size_t>(end - kept));
+  return repaired;
+}
+
 std::string Gb18030ToUtf8(std::string_view gb) {
   static Iconv convert("UTF-8", "GB18030");
   // Two-byte characters by lead byte 0x81..0xFE and trail byte 0x40..0xFE.
@@ -150,14 +189,12 @@ std::string Gb18030ToUtf8(std::string_view gb) {
   out.reserve(gb.size() + gb.size() / 2);
   auto p = reinterpret_cast<const unsigned char*>(gb.data());
   const auto end = p + gb.size();
-  auto isDigit = [](unsigned char b) { return b >= 0x30 && b <= 0x39; };
-  auto isLead = [](unsigned char b) { return b >= 0x81 && b <= 0xFE; };
   while (p < end) {
     const unsigned char* ascii = SkipAscii(p, end);
     out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(ascii - p));
     if ((p = ascii) == end) break;
-    const std::ptrdiff_t left = end - p;
-    if (isLead(p[0]) && left >= 2 && p[1] >= 0x40 && p[1] <= 0xFE && p[1] != 0x7F) {
+    const std::size_t n = Gb18030Length(p, end);
+    if (n == 2) {
       Bytes& known = pairs[static_cast<std::size_t>(p[0] - 0x81) * 191 + (p[1] - 0x40)];
       if (known.size == 0) {
         known.size = static_cast<std::uint8_t>(convert.Convert(
@@ -166,7 +203,7 @@ std::string Gb18030ToUtf8(std::string_view gb) {
       }
       out.append(known.data.data(), known.size);
       p += 2;
-    } else if (isLead(p[0]) && left >= 4 && isDigit(p[1]) && isLead(p[2]) && isDigit(p[3])) {
+    } else if (n == 4) {
       char bytes[4];
       const std::size_t size = convert.Convert(
           std::string_view(reinterpret_cast<const char*>(p), 4), bytes, sizeof bytes);

@@ -17,6 +17,12 @@ bool IsUtf8(std::string_view text);
 // GB18030 form); nothing when `utf8` is not well-formed, found in the same pass.
 std::optional<std::string> Utf8ToGb18030(std::string_view utf8);
 
+// `gb` with every byte that begins no GB18030 character (a stray 0x80 or 0xFF,
+// a lead byte without its trail) replaced by U+FFFD, as the window reads such
+// text. Otherwise a lead byte at the end of a line would take the line's CR
+// for its trail byte and join two names.
+std::string RepairGb18030(std::string gb);
+
 // Bytes that are not GB18030 (a stray lead byte, a cut-off character) become U+FFFD.
 std::string Gb18030ToUtf8(std::string_view gb18030);
 

@@ -271,6 +271,9 @@ TEST(SheetToolTest, GbkOutputIsTheWindowsComposition) {
        "\x96\x7C|\r\n\xD2\xD2\r\n", "\x96\x7C\r\n\x94\x39\xFC\x36!\r\n"},
       {"byte-order mark", "\xEF\xBB\xBF\xE4\xB9\x99\r\nb", "", "\xD2\xD2\r\nb", ""},
       {"lone CR stays in the name", "a\rb\nc", "", "a\rb\r\nc", ""},
+      // A cut-off character at a line's end would take the CR for its trail
+      // byte and join two names; it becomes U+FFFD, as in the window.
+      {"broken GBK", "a\xD7\r\nb\xFF\r\n", "", "a\x84\x31\xA4\x37\r\nb\x84\x31\xA4\x37\r\n", ""},
   };
   TempDir dir;
   for (const Input& in : inputs) {

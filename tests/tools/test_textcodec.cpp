@@ -46,6 +46,16 @@ TEST(TextCodecTest, ConvertsBothWays) {
   EXPECT_EQ(Utf8ToGb18030(utf8), gb);  // again, from the table of characters seen
 }
 
+TEST(TextCodecTest, RepairReplacesBytesThatBeginNoCharacter) {
+  const std::string r = "\x84\x31\xA4\x37";  // U+FFFD
+  const std::string sound = "a\xD7\xDA\x96|\x94\x39\xFC\x36\r\n";
+  EXPECT_EQ(RepairGb18030(sound), sound);
+  EXPECT_EQ(RepairGb18030("x\xD7\r\ny"), "x" + r + "\r\ny");
+  EXPECT_EQ(RepairGb18030("\x80\xFF"), r + r);
+  EXPECT_EQ(RepairGb18030("\x94\x39\xFC"), r + "9" + r);  // four-byte form cut off
+  EXPECT_EQ(RepairGb18030("z\xD7"), "z" + r);
+}
+
 TEST(TextCodecTest, BytesThatAreNoCharacterBecomeReplacementCharacters) {
   const std::string r = "\xEF\xBF\xBD";
   EXPECT_EQ(Gb18030ToUtf8("\x80"), r);
