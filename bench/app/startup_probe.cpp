@@ -2,10 +2,11 @@
 //
 // Starts COMMAND and reports how long it took until its first top-level window
 // was mapped on the X server, and the peak memory of its whole process tree
-// (resident and proportional set size, summed over the processes) from the
-// start until SETTLE_MS after the window appeared. Then asks the program to
-// stop with SIGTERM (SIGKILL after five seconds). Prints one line:
-//   shown_ms=... peak_rss_kb=... peak_pss_kb=...
+// (resident and proportional set size, summed over the processes) twice: from
+// the start until the window appeared, and until SETTLE_MS after that. Then
+// asks the program to stop with SIGTERM (SIGKILL after five seconds). Prints
+// one line:
+//   shown_ms=... shown_rss_kb=... shown_pss_kb=... peak_rss_kb=... peak_pss_kb=...
 #include <X11/Xlib.h>
 #include <dirent.h>
 #include <poll.h>
@@ -116,6 +117,7 @@ int main(int argc, char* argv[]) {
 
   double shownMs = -1;
   Memory peak;
+  Memory shownPeak;
   constexpr double kGiveUpMs = 60000;
   bool exited = false;
   while (!exited) {
@@ -126,6 +128,11 @@ int main(int argc, char* argv[]) {
       XNextEvent(display, &event);
       if (event.type == MapNotify && shownMs < 0 && !event.xmap.override_redirect) {
         shownMs = MillisecondsSince(start);
+        // What the tree holds at the moment the window appears, before the
+        // program goes on to whatever it does after its first frame.
+        const Memory now = TreeMemory(child);
+        shownPeak.rssKb = std::max(peak.rssKb, now.rssKb);
+        shownPeak.pssKb = std::max(peak.pssKb, now.pssKb);
       }
     }
     const Memory now = TreeMemory(child);
@@ -148,6 +155,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "startup_probe: no window appeared\n");
     return 1;
   }
-  std::printf("shown_ms=%.1f peak_rss_kb=%ld peak_pss_kb=%ld\n", shownMs, peak.rssKb, peak.pssKb);
+  std::printf("shown_ms=%.1f shown_rss_kb=%ld shown_pss_kb=%ld peak_rss_kb=%ld peak_pss_kb=%ld\n",
+              shownMs, shownPeak.rssKb, shownPeak.pssKb, peak.rssKb, peak.pssKb);
   return 0;
 }
