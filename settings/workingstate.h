@@ -11,7 +11,7 @@ namespace vormaline {
 
 // What is carried from one run to the next.
 struct WorkingState {
-  EventFields fields;  // the seven stored fields; the time stays empty
+  EventFields fields;   // the seven stored fields; the time stays empty
   Roster firstRoster;   // 甲方成员
   Roster secondRoster;  // 乙方成员
 
