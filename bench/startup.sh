@@ -11,8 +11,11 @@
 # the window being mapped, the peak memory of the whole process tree up to that
 # moment, and the peak within SETTLE_MS (default 3000) after it. Prints the
 # medians and the program/limit and program/bare ratios. The program runs from
-# a copy in a temporary folder, so its settings file is written there and not
-# beside the real build.
+# a copy in a temporary folder laid out as installed (bin/vormaline beside
+# lib/vormaline/vormaline-webpanel.so), so its settings file is written there
+# and not beside the real build. The shop page it opens at every start goes to
+# `true` as the browser: the start pays for launching a handler, as on a
+# desktop, without a browser window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,7 +26,11 @@ settle=${SETTLE_MS:-3000}
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build "$build" -j2 --target vormaline startup_probe startup_limit startup_bare >/dev/null
+# Today's program has its web panel module; a build without it (or an older
+# one) is measured all the same.
+targets="vormaline startup_probe startup_limit startup_bare"
+if grep -q '^VORMALINE_WEB_PANEL:BOOL=ON' "$build/CMakeCache.txt"; then targets="$targets webpanel"; fi
+cmake --build "$build" -j2 --target $targets >/dev/null
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -42,8 +49,13 @@ exec 3>&-
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
 unset QT_QPA_PLATFORM
+export BROWSER=true
 
-cp "$build/app/vormaline" "$work/vormaline"
+mkdir -p "$work/bin" "$work/lib/vormaline"
+cp "$build/app/vormaline" "$work/bin/vormaline"
+if [ -f "$build/lib/vormaline/vormaline-webpanel.so" ]; then
+  cp "$build/lib/vormaline/vormaline-webpanel.so" "$work/lib/vormaline/"
+fi
 probe="$build/bench/app/startup_probe"
 limit="$build/bench/app/startup_limit"
 bare="$build/bench/app/startup_bare"
@@ -59,12 +71,12 @@ measure() {
 
 # One unmeasured start of each: the first start seeds the settings file, and
 # all warm the disk cache.
-measure "$work/vormaline" >/dev/null
+measure "$work/bin/vormaline" >/dev/null
 measure "$limit" >/dev/null
 measure "$bare" >/dev/null
 
 for i in $(seq "$runs"); do
-  measure "$work/vormaline" >>"$work/program.txt"
+  measure "$work/bin/vormaline" >>"$work/program.txt"
   measure "$limit" >>"$work/limit.txt"
   measure "$bare" >>"$work/bare.txt"
 done
