@@ -61,7 +61,7 @@ class MainWindow : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   // Sees every key press of the application first, so that Tab, Shift+Tab and
-  // Esc act the same whichever control (the web panel included) has the focus.
+  // Esc act the same whichever control of the window has the focus.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

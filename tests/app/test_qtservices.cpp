@@ -59,16 +59,16 @@ class QtServicesTest : public QObject {
     test::TempFolder folder;
     const std::filesystem::path out = folder.path() / "out";
     const std::filesystem::path script = folder.path() / handler.toStdString();
+    // Writes its process id, its session id and its arguments.
     test::WriteBytes(script,
-                     "#!/bin/sh\necho \"$$ $(cut -d' ' -f6 /proc/$$/stat) $*\" > \"$OUT.tmp\"\n"
-                     "mv \"$OUT.tmp\" \"$OUT\"\n");
+                     "#!/bin/sh\nread -r _ _ _ _ _ sid _ < /proc/$$/stat\n"
+                     "echo \"$$ $sid $*\" > \"$OUT.tmp\" && /bin/mv \"$OUT.tmp\" \"$OUT\"\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     const QByteArray path = qgetenv("PATH");
-    qputenv("PATH",
-            QFile::encodeName(QString::fromStdString(folder.path().string())) + ":/usr/bin:/bin");
+    // Only the fake: a real xdg-open on the machine must not be found.
+    qputenv("PATH", QFile::encodeName(QString::fromStdString(folder.path().string())));
     qputenv("OUT", QFile::encodeName(QString::fromStdString(out.string())));
-    if (handler != "xdg-open")
-      qputenv("BROWSER", QFile::encodeName(QString::fromStdString(handler.toStdString())));
+    if (handler != "xdg-open") qputenv("BROWSER", QFile::encodeName(handler));
     QtLinkOpener().Open("www.vormaline.example");
     qputenv("PATH", path);
     qunsetenv("BROWSER");
