@@ -8,8 +8,9 @@
 #
 # Builds what it needs, starts a private Xvfb, then runs the three programs RUNS
 # times, alternating, each through startup_probe: time from process start to
-# the window being mapped, the peak memory of the whole process tree up to that
-# moment, and the peak within SETTLE_MS (default 3000) after it. Prints the
+# the window being mapped, the memory of the whole process tree at that moment
+# (shown_*: a start only grows until then), and the peak within SETTLE_MS
+# (default 3000) after it (peak_*). Prints the
 # medians and the program/limit and program/bare ratios. The program runs from
 # a copy in a temporary folder laid out as installed (bin/vormaline beside
 # lib/vormaline/vormaline-webpanel.so), so its settings file is written there
