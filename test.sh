@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with tests and runs every test
 # headless with warnings as errors (VORMALINE_WERROR): the Release build (unit,
-# widget, benchmark smoke and end-to-end tests), then the core libraries again,
+# widget, benchmark smoke and end-to-end tests), the window and end-to-end tests
+# again on a build without the web panel, then the core libraries again,
 # without Qt, under address and UB sanitizers, then the core cross-built for
 # Windows and tested under Wine.
 set -euo pipefail
@@ -13,6 +14,13 @@ jobs=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DVORMALINE_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 600)
+
+# The program as packagers may build it without the web panel, and so without
+# Qt WebEngine at all: its window tests and the end-to-end test.
+cmake -S . -B build-nowebpanel -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DVORMALINE_WERROR=ON \
+  -DVORMALINE_WEB_PANEL=OFF -DVORMALINE_BENCHMARKS=OFF >/dev/null
+cmake --build build-nowebpanel -j"$jobs"
+(cd build-nowebpanel && ctest --output-on-failure -j"$jobs" --timeout 600 -L 'window|e2e')
 
 # Sanitizer build of the platform-free code; clang when present, so that the
 # fuzz targets are built and their corpus replayed too.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QObject>
 #include <QRect>
 #include <QString>
 #include <string>
@@ -42,12 +43,19 @@ struct WebPanelSettings {
   bool operator==(const WebPanelSettings&) const = default;
 };
 
+// The embedded web panel. It comes from a module of its own, loaded only after
+// the window is on screen, so the window never waits for the web engine.
 class WebPanelFactory {
  public:
   virtual ~WebPanelFactory() = default;
-  // Creates the panel as a child of `parent` at `geometry`; null when it cannot be created.
+  // A quick look, before any window exists, whether the panel can be had at
+  // all (its files are in place); loads nothing.
+  virtual bool Available() = 0;
+  // Creates the panel as a child of `parent` at `geometry` and requests its
+  // page; null when it cannot be created, with the reason in Failure().
   virtual QWidget* Create(const WebPanelSettings& settings, QWidget* parent,
                           const QRect& geometry) = 0;
+  virtual QString Failure() const { return {}; }
 };
 
 class MessageBox {
@@ -68,9 +76,12 @@ struct Services {
   Clock& clock;
   Clipboard& clipboard;
   LinkOpener& links;
-  WebPanelFactory& webPanels;
+  WebPanelFactory* webPanels;  // null: a build without the web panel
   MessageBox& messages;
   SaveDialog& saveDialog;
 };
 
 }  // namespace vormaline
+
+// The web panel module is a Qt plugin that offers this interface.
+Q_DECLARE_INTERFACE(vormaline::WebPanelFactory, "org.vormaline.WebPanelFactory/1")

@@ -33,12 +33,11 @@ struct Bench {
   fakes::FakeClock clock;
   QtClipboard clipboard;
   fakes::FakeLinks links;
-  fakes::FakePanels panels;
   fakes::FakeMessages messages;
   fakes::FakeSaveDialog saveDialog;
-  Services services{clock, clipboard, links, panels, messages, saveDialog};
+  Services services{clock, clipboard, links, nullptr, messages, saveDialog};
   SettingsFile settings{"/nonexistent/settings.ini"};
-  std::unique_ptr<MainWindow> window = MainWindow::Create(panels, WebPanelSettings{});
+  std::unique_ptr<MainWindow> window = MainWindow::Create();
 
   Bench() {
     ConnectCommands(*window, settings, services);

@@ -45,7 +45,7 @@ class PictureCommandsTest : public QObject {
     fakes_.clipboard.images.clear();
     fakes_.messages.warnings.clear();
     fakes_.saveDialog.asked.clear();
-    window_ = MainWindow::Create(fakes_.panels, WebPanelSettings{});
+    window_ = MainWindow::Create();
     QVERIFY(window_);
     ConnectPictureEntries(*window_, fakes_.services);
     window_->SetText(Box::Output, test::Fixture("seeded_sheet.txt"));
