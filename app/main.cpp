@@ -23,6 +23,7 @@ int main(int argc, char* argv[]) {
   int qtArgc = argc > 0 ? 1 : 0;
   char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
   QApplication app(qtArgc, qtArgv);
+  vormaline::InstallQtTranslation(app);
 
   const QString programDir = QCoreApplication::applicationDirPath();
   QDir::setCurrent(programDir);
@@ -40,6 +41,7 @@ int main(int argc, char* argv[]) {
 #else
   vormaline::WebPanelFactory* webPanels = nullptr;
 #endif
-  vormaline::Services services{clock, clipboard, links, webPanels, messages};
+  vormaline::QtSaveDialog saveDialog;
+  vormaline::Services services{clock, clipboard, links, webPanels, messages, saveDialog};
   return vormaline::RunProgram(services, settingsPath);
 }

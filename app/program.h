@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QString>
 #include <filesystem>
@@ -89,5 +90,11 @@ bool WebEngineSandboxed(unsigned uid, const QProcessEnvironment& environment);
 // saved once at the end, also when the application quits with the window still
 // open.
 int RunProgram(Services& services, const std::filesystem::path& settingsPath);
+
+// Installs Qt's own Chinese translation (qtbase_zh_CN.qm) in `app`, so that the
+// standard entries Qt adds (the edit boxes' context menus, the save dialog)
+// speak the window's language whatever the system's. False when the file is
+// not there: those entries then stay in English.
+bool InstallQtTranslation(QCoreApplication& app);
 
 }  // namespace vormaline

@@ -6,9 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -31,6 +33,8 @@ LocalTime QtClock::Now() {
 }
 
 void QtClipboard::PutText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+
+void QtClipboard::PutImage(const QImage& image) { QGuiApplication::clipboard()->setImage(image); }
 
 namespace {
 
@@ -98,6 +102,17 @@ void QtLinkOpener::Open(const std::string& address) {
 
 void QtMessageBox::Warn(const QString& title, const QString& text) {
   QMessageBox::warning(nullptr, title, text);
+}
+
+QString QtSaveDialog::AskSaveFile(const QString& title, const QString& proposed) {
+  QFileDialog dialog(QApplication::activeWindow(), title);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter(QStringLiteral("PNG 图片 (*.png)"));
+  dialog.setDefaultSuffix(QStringLiteral("png"));
+  dialog.selectFile(proposed);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
 }
 
 }  // namespace vormaline

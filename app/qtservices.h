@@ -5,7 +5,7 @@
 namespace vormaline {
 
 // The production services: the machine's clock, the system clipboard, the
-// desktop's default handler for addresses and Qt's message box.
+// desktop's default handler for addresses, Qt's message box and file dialog.
 
 // Reads the machine's local date and time (time zone and daylight saving applied).
 class QtClock : public Clock {
@@ -16,6 +16,8 @@ class QtClock : public Clock {
 class QtClipboard : public Clipboard {
  public:
   void PutText(const QString& text) override;
+  // Offered as image/png (and the other image types Qt knows) to whoever pastes.
+  void PutImage(const QImage& image) override;
 };
 
 // Hands the address to xdg-open, or to the browser named by $DEFAULT_BROWSER
@@ -29,6 +31,12 @@ class QtLinkOpener : public LinkOpener {
 class QtMessageBox : public MessageBox {
  public:
   void Warn(const QString& title, const QString& text) override;
+};
+
+// Qt's save dialog, in front of the active window, for PNG files.
+class QtSaveDialog : public SaveDialog {
+ public:
+  QString AskSaveFile(const QString& title, const QString& proposed) override;
 };
 
 }  // namespace vormaline

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -394,6 +395,25 @@ void MainWindow::SetShown(Button button, bool shown) {
 void MainWindow::OnClick(Button button, std::function<void()> command) {
   connect(buttons_.at(std::size_t(IndexOf(button))), &QPushButton::clicked, this,
           std::move(command));
+}
+
+void MainWindow::ExtendContextMenu(Box box, std::function<void(QMenu&)> addEntries) {
+  QPlainTextEdit* multi = boxes_.at(std::size_t(IndexOf(box))).multi;
+  if (!multi) return;
+  menuEntries_.at(std::size_t(IndexOf(box))) = std::move(addEntries);
+  multi->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(multi, &QWidget::customContextMenuRequested, this, [this, box, multi](QPoint pos) {
+    const std::unique_ptr<QMenu> menu = ContextMenu(box, pos);
+    menu->exec(multi->viewport()->mapToGlobal(pos));
+  });
+}
+
+std::unique_ptr<QMenu> MainWindow::ContextMenu(Box box, const QPoint& pos) const {
+  QPlainTextEdit* multi = boxes_.at(std::size_t(IndexOf(box))).multi;
+  if (!multi) return nullptr;
+  std::unique_ptr<QMenu> menu(multi->createStandardContextMenu(pos));
+  if (const auto& addEntries = menuEntries_.at(std::size_t(IndexOf(box)))) addEntries(*menu);
+  return menu;
 }
 
 void MainWindow::ShowForTyping() {

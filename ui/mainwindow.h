@@ -11,6 +11,7 @@
 #include "ui/services.h"
 
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -40,6 +41,11 @@ class MainWindow : public QWidget {
   void SetShown(Button button, bool shown);
   // Runs `command` on every click of the button while the window exists.
   void OnClick(Button button, std::function<void()> command);
+  // Gives a multi-line box's context menu entries of the program's own: Qt's
+  // standard menu first, then whatever `addEntries` adds, each time it opens.
+  void ExtendContextMenu(Box box, std::function<void(QMenu&)> addEntries);
+  // The menu a right-click at `pos` (in the box's viewport) opens.
+  std::unique_ptr<QMenu> ContextMenu(Box box, const QPoint& pos) const;
 
   // Shows the window in front, with the caret at the end of the first roster,
   // where the user goes on typing names. Closing is QWidget::close(): the same
@@ -77,6 +83,7 @@ class MainWindow : public QWidget {
   };
   std::array<EditBox, kBoxCount> boxes_{};
   std::array<QPushButton*, kButtonCount> buttons_{};
+  std::array<std::function<void(QMenu&)>, kBoxCount> menuEntries_{};
   bool closing_ = false;
 };
 

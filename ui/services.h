@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QRect>
 #include <QString>
@@ -23,7 +24,8 @@ class Clock {
 class Clipboard {
  public:
   virtual ~Clipboard() = default;
-  virtual void PutText(const QString& text) = 0;  // replaces the contents with plain text
+  virtual void PutText(const QString& text) = 0;   // replaces the contents with plain text
+  virtual void PutImage(const QImage& image) = 0;  // replaces the contents with a picture
 };
 
 class LinkOpener {
@@ -62,12 +64,21 @@ class MessageBox {
   virtual void Warn(const QString& title, const QString& text) = 0;  // shows it and waits
 };
 
+class SaveDialog {
+ public:
+  virtual ~SaveDialog() = default;
+  // Asks where to save a PNG picture, proposing `proposed` (folder and name);
+  // the chosen path, or the empty text when the user cancels.
+  virtual QString AskSaveFile(const QString& title, const QString& proposed) = 0;
+};
+
 struct Services {
   Clock& clock;
   Clipboard& clipboard;
   LinkOpener& links;
   WebPanelFactory* webPanels;  // null: a build without the web panel
   MessageBox& messages;
+  SaveDialog& saveDialog;
 };
 
 }  // namespace vormaline

@@ -34,7 +34,8 @@ struct Bench {
   QtClipboard clipboard;
   fakes::FakeLinks links;
   fakes::FakeMessages messages;
-  Services services{clock, clipboard, links, nullptr, messages};
+  fakes::FakeSaveDialog saveDialog;
+  Services services{clock, clipboard, links, nullptr, messages, saveDialog};
   SettingsFile settings{"/nonexistent/settings.ini"};
   std::unique_ptr<MainWindow> window = MainWindow::Create();
 

@@ -107,6 +107,7 @@ class ProgramTest : public QObject {
   std::unique_ptr<WatchingLinks> links_;
   fakes::FakePanels panels_;
   fakes::FakeMessages messages_;
+  fakes::FakeSaveDialog saveDialog_;
   std::unique_ptr<Services> services_;
 
   std::unique_ptr<Program> StartProgram(bool engineSandboxed = true) {
@@ -126,8 +127,8 @@ class ProgramTest : public QObject {
     links_ = std::make_unique<WatchingLinks>(path_);
     panels_ = fakes::FakePanels();
     messages_.warnings.clear();
-    services_ =
-        std::make_unique<Services>(Services{clock_, clipboard_, *links_, &panels_, messages_});
+    services_ = std::make_unique<Services>(
+        Services{clock_, clipboard_, *links_, &panels_, messages_, saveDialog_});
   }
   void cleanup() {
     services_.reset();

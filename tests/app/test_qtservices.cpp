@@ -2,10 +2,14 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 
+#include "app/program.h"
 #include "app/qtservices.h"
 #include "sheet/timestamp.h"
 #include "support/files.h"
@@ -45,6 +49,26 @@ class QtServicesTest : public QObject {
     QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
     QtClipboard().PutText(text);
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
+  }
+
+  void clipboardTakesThePicture() {
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setPixel(3, 4, qRgb(0x20, 0x20, 0x20));
+    QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
+    QtClipboard().PutImage(image);
+    QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), image);
+  }
+
+  // Qt's own entries of an edit box's menu, in the window's language.
+  void standardMenuSpeaksChinese() {
+    QVERIFY(InstallQtTranslation(*qApp));
+    QPlainTextEdit edit;
+    edit.setPlainText(QStringLiteral("x"));
+    const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    const auto* copy = menu->findChild<QAction*>(QStringLiteral("edit-copy"));
+    QVERIFY(copy);
+    QCOMPARE(copy->text().section(QLatin1Char('\t'), 0, 0), QStringLiteral("复制(&C)"));
   }
 
   // The handler gets the address as its one argument, in a session of its

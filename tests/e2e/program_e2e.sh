@@ -2,8 +2,9 @@
 # Installs the built program into a temporary prefix, runs it from a fresh
 # directory under a private X server, composes and copies the sheet of the
 # seeded rosters, types a name into the first roster, closes with Esc and
-# checks the exit code and the saved settings file. Every step waits for what
-# it needs to see, with a bound; none sleeps for a fixed time.
+# checks the exit code and the saved settings file. On the way, the output
+# box's menu puts the sheet on the clipboard as a picture. Every step waits
+# for what it needs to see, with a bound; none sleeps for a fixed time.
 # Usage: program_e2e.sh <build directory> <golden fixtures directory (tests/data)>
 set -euo pipefail
 export LC_ALL=C
@@ -123,6 +124,30 @@ copy_gives_sheet() {
 if ! wait_for 20 copy_gives_sheet; then
   diff "$work/expected" "$work/clipboard" >&2 || true
   fail "the clipboard does not hold the expected sheet"
+fi
+
+# --- the output box's menu entry 复制为图片(&I) puts the sheet on the clipboard as
+# a PNG picture, as large as the seeded sheet's (its time line is shorter than
+# the banner whatever the time): right-click into 编辑框11 (270+5, 4+11), then I ---
+QT_QPA_PLATFORM=offscreen "$build/docs/tools/sheetpng" "$data/seeded_sheet.txt" \
+  "$work/expected.png" >/dev/null 2>&1 || fail "sheetpng could not draw the seeded sheet"
+png_size() { # width x height from the PNG header
+  od -An -tu1 -j16 -N8 "$1" | awk '{ print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8 }'
+}
+expected_size=$(png_size "$work/expected.png")
+program_windows() { xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | wc -l; }
+menu_is_open() { (($(program_windows) > windows_before)); }
+copy_gives_picture() {
+  windows_before=$(program_windows)
+  timeout 10 xdotool mousemove --window "$window" 400 150 click 3
+  wait_for 10 menu_is_open || return 1
+  timeout 10 xdotool key i
+  timeout 5 xclip -o -selection clipboard -t image/png >"$work/picture.png" 2>/dev/null || return 1
+  [[ $(head -c 8 "$work/picture.png" | od -An -tx1 | tr -d ' ') == 89504e470d0a1a0a ]] || return 1
+  [[ $(png_size "$work/picture.png") == "$expected_size" ]]
+}
+if ! wait_for 30 copy_gives_picture; then
+  fail "the clipboard does not hold a picture of the sheet ($expected_size): $(file "$work/picture.png" 2>/dev/null)"
 fi
 
 # --- type a name at the end of the first roster (分组框2 at 3,133; 编辑框9 at 4,36) ---

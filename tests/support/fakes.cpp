@@ -12,6 +12,8 @@ LocalTime FakeClock::Now() {
 
 void FakeClipboard::PutText(const QString& text) { texts.push_back(text); }
 
+void FakeClipboard::PutImage(const QImage& image) { images.push_back(image); }
+
 void FakeLinks::Open(const std::string& address) { opened.push_back(address); }
 
 bool FakePanels::Available() {
@@ -35,6 +37,11 @@ QString FakePanels::Failure() const { return fail ? QStringLiteral("no panel tod
 
 void FakeMessages::Warn(const QString& title, const QString& text) {
   warnings.push_back(title + "\n" + text);
+}
+
+QString FakeSaveDialog::AskSaveFile(const QString&, const QString& proposed) {
+  asked.push_back(proposed);
+  return answer;
 }
 
 }  // namespace vormaline::fakes

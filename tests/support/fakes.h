@@ -26,7 +26,9 @@ class FakeClock : public Clock {
 class FakeClipboard : public Clipboard {
  public:
   void PutText(const QString& text) override;
+  void PutImage(const QImage& image) override;
   std::vector<QString> texts;
+  std::vector<QImage> images;
 };
 
 class FakeLinks : public LinkOpener {
@@ -58,6 +60,14 @@ class FakeMessages : public MessageBox {
   std::vector<QString> warnings;
 };
 
+// Answers every question at once with `answer` (empty: cancelled) and keeps what it proposed.
+class FakeSaveDialog : public SaveDialog {
+ public:
+  QString AskSaveFile(const QString& title, const QString& proposed) override;
+  QString answer;
+  std::vector<QString> asked;
+};
+
 // One of each, wired into a Services.
 struct FakeServices {
   FakeClock clock;
@@ -65,7 +75,8 @@ struct FakeServices {
   FakeLinks links;
   FakePanels panels;
   FakeMessages messages;
-  Services services{clock, clipboard, links, &panels, messages};
+  FakeSaveDialog saveDialog;
+  Services services{clock, clipboard, links, &panels, messages, saveDialog};
 };
 
 }  // namespace vormaline::fakes

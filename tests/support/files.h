@@ -41,6 +41,8 @@ std::string Fixture(std::string_view name);
 // - seeded_sheet.txt: the sheet of the seeded description and rosters, composed
 //   at 2024年3月5日 8点7分 (SeededSheet()).
 // - tricky_names_sheet.txt: the sheet of TrickyNamesSheet().
+// - seeded_sheet.utf8.txt, tricky_names_sheet.utf8.txt: the same two sheets in
+//   UTF-8 with LF line ends, as vormaline-sheet writes them by default.
 MatchSheet SeededSheet();
 
 // Texts that trip up a careless byte handler, all valid GBK/GB18030 so that

@@ -150,6 +150,7 @@ class CommandsTest : public QObject {
   fakes::FakeClipboard clipboard_;
   fakes::FakeLinks links_;
   fakes::FakeMessages messages_;
+  fakes::FakeSaveDialog saveDialog_;
   std::unique_ptr<Services> services_;
   std::unique_ptr<MainWindow> window_;
 
@@ -200,8 +201,8 @@ class CommandsTest : public QObject {
     clock_ = fakes::FakeClock();
     clipboard_.texts.clear();
     links_.opened.clear();
-    services_ =
-        std::make_unique<Services>(Services{clock_, clipboard_, links_, nullptr, messages_});
+    services_ = std::make_unique<Services>(
+        Services{clock_, clipboard_, links_, nullptr, messages_, saveDialog_});
     window_ = MainWindow::Create();
     QVERIFY(window_);
     // The buttons as the start-up leaves them.

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# vormaline-sheet --gbk on two rosters of MEMBERS names each, beside its
+# practical limit: cat of the finished sheet (the same bytes) through the same
+# pipe. Both are timed as whole pipelines, `... | cat >/dev/null`, alternating,
+# RUNS times; the medians and their ratio are printed, once for UTF-8 roster
+# files (converted to GBK by the tool) and once for GBK ones.
+#
+# Usage: bench/sheet_cli.sh [RUNS] [MEMBERS] [BUILD_DIR]   (defaults: 31, 100000, build)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+runs=${1:-31}
+members=${2:-100000}
+build=${3:-build}
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$build" -j2 --target vormaline-sheet make_roster >/dev/null
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+tool=$build/tools/vormaline-sheet
+settings=tests/data/seeded_settings.ini
+
+"$build/bench/tools/make_roster" "$members" 1 >"$work/first.gbk"
+"$build/bench/tools/make_roster" "$members" 2 >"$work/second.gbk"
+iconv -f GB18030 -t UTF-8 "$work/first.gbk" >"$work/first.utf8"
+iconv -f GB18030 -t UTF-8 "$work/second.gbk" >"$work/second.utf8"
+compose() { # roster encoding
+  "$tool" --gbk --settings "$settings" --time "2024-03-05 08:07" \
+    --first "$work/first.$1" --second "$work/second.$1"
+}
+compose gbk >"$work/sheet"
+compose utf8 | cmp -s - "$work/sheet" || { echo "UTF-8 and GBK rosters give different sheets" >&2; exit 1; }
+
+# Milliseconds of one run of the pipeline given as arguments.
+elapsed() {
+  local start=$EPOCHREALTIME
+  "$@"
+  local end=$EPOCHREALTIME
+  echo "$(((${end/./} - ${start/./}))) / 1000" | bc -l
+}
+median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", v[int((NR + 1) / 2)] }'; }
+
+tool_gbk() { compose gbk | cat >/dev/null; }
+tool_utf8() { compose utf8 | cat >/dev/null; }
+limit() { cat "$work/sheet" | cat >/dev/null; }
+
+: >"$work/t.gbk"; : >"$work/t.utf8"; : >"$work/t.cat"
+for _ in $(seq "$runs"); do
+  elapsed tool_gbk >>"$work/t.gbk"
+  elapsed limit >>"$work/t.cat"
+  elapsed tool_utf8 >>"$work/t.utf8"
+done
+
+gbk=$(median <"$work/t.gbk")
+utf8=$(median <"$work/t.utf8")
+cat_ms=$(median <"$work/t.cat")
+printf 'sheet: %d pairing lines, %d bytes; medians of %d runs\n' "$members" "$(stat -c %s "$work/sheet")" "$runs"
+printf '  cat of the sheet (limit)        %8.2f ms\n' "$cat_ms"
+printf '  vormaline-sheet, GBK rosters    %8.2f ms  (%.2f x limit)\n' "$gbk" "$(echo "$gbk / $cat_ms" | bc -l)"
+printf '  vormaline-sheet, UTF-8 rosters  %8.2f ms  (%.2f x limit)\n' "$utf8" "$(echo "$utf8 / $cat_ms" | bc -l)"

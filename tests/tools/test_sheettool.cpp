@@ -1,0 +1,448 @@
+// vormaline-sheet run as a process, the way chat bots and scripts run it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "settings/settingsfile.h"
+#include "settings/workingstate.h"
+#include "sheet/matchsheet.h"
+#include "sheet/timestamp.h"
+#include "support/files.h"
+
+extern char** environ;
+
+namespace vormaline {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Fixture;
+using test::ReadBytes;
+using test::WriteBytes;
+using TempDir = test::TempFolder;
+
+const fs::path kTool = VORMALINE_SHEET_TOOL;
+
+// The command line's UTF-8 for GBK bytes, by glibc's converter.
+std::string Utf8(std::string_view gbk) {
+  iconv_t cd = ::iconv_open("UTF-8", "GB18030");
+  std::string out(gbk.size() * 2 + 4, '\0');
+  char* in = const_cast<char*>(gbk.data());
+  std::size_t inLeft = gbk.size();
+  char* to = out.data();
+  std::size_t outLeft = out.size();
+  const std::size_t done = ::iconv(cd, &in, &inLeft, &to, &outLeft);
+  ::iconv_close(cd);
+  EXPECT_NE(done, static_cast<std::size_t>(-1)) << gbk;
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+// A roster as a file made here: UTF-8 with LF.
+std::string Utf8Lines(std::string_view gbk) {
+  std::string text = Utf8(gbk);
+  std::erase(text, '\r');
+  return text;
+}
+
+// 2024年3月5日 8点7分, the time of the seeded sheet, and 推荐设置.
+const std::string kSeededTime =
+    "2024\xE5\xB9\xB4"
+    "3\xE6\x9C\x88"
+    "5\xE6\x97\xA5 8\xE7\x82\xB9"
+    "7\xE5\x88\x86";
+const std::string kPresetSection = "\xE6\x8E\xA8\xE8\x8D\x90\xE8\xAE\xBE\xE7\xBD\xAE";
+
+// The tricky sheet's description as command-line arguments.
+std::vector<std::string> TrickyParts() {
+  const MatchSheet s = test::TrickyNamesSheet();
+  return {"--first-clan", Utf8(s.firstClan), "--second-clan", Utf8(s.secondClan),
+          "--motto",      Utf8(s.motto),     "--rules",       Utf8(s.rules),
+          "--venue",      Utf8(s.venue),     "--organizer",   Utf8(s.organizer),
+          "--password",   Utf8(s.password),  "--time",        Utf8(s.time)};
+}
+
+struct Outcome {
+  int exit = -1;
+  std::string out;
+  std::string err;
+};
+
+struct Invocation {
+  fs::path program = kTool;
+  std::vector<std::string> args;
+  fs::path input = "/dev/null";  // standard input
+  fs::path output;               // standard output to this file instead of a pipe
+  std::vector<std::string> env;  // NAME=VALUE added to the environment
+  bool unprivileged = false;     // as user nobody when run by root
+};
+
+Outcome Start(const Invocation& call) {
+  std::vector<std::string> argv;
+  if (call.unprivileged && ::geteuid() == 0)
+    argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+  argv.push_back(call.program.string());
+  argv.insert(argv.end(), call.args.begin(), call.args.end());
+  std::vector<char*> cargv;
+  for (std::string& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  std::vector<std::string> envStrings(call.env);
+  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
+  std::vector<char*> cenv;
+  for (std::string& e : envStrings) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
+
+  int out[2], err[2];
+  EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  EXPECT_EQ(::pipe2(err, O_CLOEXEC), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, call.input.c_str(), O_RDONLY, 0);
+  if (call.output.empty())
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  else
+    posix_spawn_file_actions_addopen(&actions, 1, call.output.c_str(), O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  pid_t pid = 0;
+  const int spawned = ::posix_spawnp(&pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  ::close(err[1]);
+
+  Outcome run;
+  EXPECT_EQ(spawned, 0) << argv[0];
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* sinks[2] = {&run.out, &run.err};
+  int open = 2;
+  while (spawned == 0 && open > 0 && ::poll(fds, 2, -1) > 0) {
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[65536];
+      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[i]->append(buffer, static_cast<std::size_t>(n));
+      } else {
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  ::close(out[0]);
+  ::close(err[0]);
+  int status = 0;
+  if (spawned == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+    run.exit = WEXITSTATUS(status);
+  return run;
+}
+
+Outcome StartWith(std::vector<std::string> args) {
+  Invocation call;
+  call.args = std::move(args);
+  return Start(call);
+}
+
+std::vector<std::string> With(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::string Data(const char* name) { return (fs::path(VORMALINE_TEST_DATA) / name).string(); }
+
+// The first `count` lines of a fixture sheet, or the lines from `count` on when negative.
+std::string Lines(const std::string& text, int count) {
+  std::size_t at = 0;
+  for (int i = 0; i < std::abs(count); ++i) at = text.find('\n', at) + 1;
+  return count >= 0 ? text.substr(0, at) : text.substr(at);
+}
+
+// --- the sheet for the invocations of a table, against the fixture sheets ---
+
+struct GoldenCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* input;  // "first": the first roster file on standard input; null for none
+  std::string expected;
+};
+
+// Roster files of the tricky sheet, one of each kind: the first as a file
+// made on the other system (GBK, CR LF, no final line break), the second as
+// one made here (UTF-8, LF).
+struct TrickyRosters {
+  TrickyRosters() {
+    const MatchSheet s = test::TrickyNamesSheet();
+    WriteBytes(first(), s.firstRoster);
+    WriteBytes(second(), Utf8Lines(s.secondRoster));
+  }
+  fs::path first() const { return dir.path() / "first.txt"; }
+  fs::path second() const { return dir.path() / "second.txt"; }
+  TempDir dir;
+};
+
+// A settings file whose saved state has the tricky description and the
+// seeded rosters, beside the seeded preset.
+struct TrickyState {
+  TrickyState() {
+    WriteBytes(file(), Fixture("seeded_settings.ini"));
+    SettingsFile settings(file());
+    WorkingState state = LoadLastState(settings);
+    state.fields = test::TrickyNamesSheet();
+    state.fields.time.clear();
+    EXPECT_FALSE(SaveState(settings, state));
+  }
+  fs::path file() const { return dir.path() / "state.ini"; }
+  TempDir dir;
+};
+
+std::vector<GoldenCase> GoldenCases(const TrickyRosters& rosters, const TrickyState& state) {
+  const std::string seededUtf8 = Fixture("seeded_sheet.utf8.txt");
+  const std::string trickyUtf8 = Fixture("tricky_names_sheet.utf8.txt");
+  const std::string seededGbk = Fixture("seeded_sheet.txt");
+  const std::string trickyGbk = Fixture("tricky_names_sheet.txt");
+  const std::vector<std::string> seeded = {"--settings", Data("seeded_settings.ini")};
+  const std::vector<std::string> tricky = {"--settings", state.file().string()};
+  const std::vector<std::string> files = {"--first", rosters.first().string(), "--second",
+                                          rosters.second().string()};
+  const std::vector<std::string> stdinFirst = {"--first", "-", "--second",
+                                               rosters.second().string()};
+  return {
+      {"saved state", With(seeded, {"--time", kSeededTime}), nullptr, seededUtf8},
+      {"saved state in GBK", With(seeded, {"--time", kSeededTime, "--gbk"}), nullptr, seededGbk},
+      // The preset holds no rosters: they come from the saved state.
+      {"preset with the saved rosters",
+       With(seeded, {"--section", kPresetSection, "--time", kSeededTime}), nullptr, seededUtf8},
+      {"saved state differing from the preset", With(tricky, {"--time", "t"}), nullptr,
+       Lines(trickyUtf8, 12) + Lines(seededUtf8, -12)},
+      {"preset differing from the saved state",
+       With(tricky, {"--section=" + kPresetSection, "--time", kSeededTime}), nullptr, seededUtf8},
+      {"every part replaced", With(With(seeded, TrickyParts()), files), nullptr, trickyUtf8},
+      {"every part replaced, in GBK", With(With(seeded, TrickyParts()), With(files, {"--gbk"})),
+       nullptr, trickyGbk},
+      {"first roster on standard input, no settings file", With(TrickyParts(), stdinFirst), "first",
+       trickyUtf8},
+  };
+}
+
+TEST(SheetToolTest, InvocationsGiveTheFixtureSheets) {
+  TempDir empty;  // no settings file beside the program copy here
+  const fs::path program = empty.path() / "vormaline-sheet";
+  fs::copy_file(kTool, program);
+  const TrickyRosters rosters;
+  const TrickyState state;
+  for (const GoldenCase& c : GoldenCases(rosters, state)) {
+    SCOPED_TRACE(c.name);
+    Invocation call;
+    call.program = program;
+    call.args = c.args;
+    if (c.input) call.input = rosters.first();
+    const Outcome run = Start(call);
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, c.expected);
+  }
+}
+
+// --- --gbk is what the window composes from the same input ---
+
+struct Input {
+  const char* name;
+  std::string firstFile;  // roster file bytes as written to disk
+  std::string secondFile;
+  std::string firstBox;  // the same rosters as the window's roster boxes hold them (GBK, CR LF)
+  std::string secondBox;
+};
+
+TEST(SheetToolTest, GbkOutputIsTheWindowsComposition) {
+  const std::vector<Input> inputs = {
+      {"empty rosters", "", "", "", ""},
+      {"uneven, no final line break", "a\nb\nc", "x", "a\r\nb\r\nc", "x"},
+      {"empty lines keep their places", "a\n\n\nb\n", "\n", "a\r\n\r\n\r\nb\r\n", "\r\n"},
+      // 東 (0x96 0x7C) and 乙 in UTF-8; a GBK file with CR LF; an emoji in its four-byte form.
+      {"UTF-8 and GBK files", "\xE6\x9D\xB1|\n\xE4\xB9\x99\n", "\x96\x7C\r\n\x94\x39\xFC\x36!\r\n",
+       "\x96\x7C|\r\n\xD2\xD2\r\n", "\x96\x7C\r\n\x94\x39\xFC\x36!\r\n"},
+      {"byte-order mark", "\xEF\xBB\xBF\xE4\xB9\x99\r\nb", "", "\xD2\xD2\r\nb", ""},
+      {"lone CR stays in the name", "a\rb\nc", "", "a\rb\r\nc", ""},
+      // A cut-off character at a line's end would take the CR for its trail
+      // byte and join two names; it becomes U+FFFD, as in the window.
+      {"broken GBK", "a\xD7\r\nb\xFF\r\n", "", "a\x84\x31\xA4\x37\r\nb\x84\x31\xA4\x37\r\n", ""},
+  };
+  TempDir dir;
+  for (const Input& in : inputs) {
+    SCOPED_TRACE(in.name);
+    WriteBytes(dir.path() / "first", in.firstFile);
+    WriteBytes(dir.path() / "second", in.secondFile);
+    MatchSheet sheet;
+    sheet.firstClan = "Yarrox";
+    sheet.secondClan = "\xF0\xD8\xD3\xF0\xBC\xD2\xD7\xE5";  // 鹭羽家族
+    sheet.motto = "m";
+    sheet.rules = "r";
+    sheet.venue = "v";
+    sheet.organizer = "o";
+    sheet.password = "p";
+    sheet.time = "t";
+    sheet.firstRoster = in.firstBox;
+    sheet.secondRoster = in.secondBox;
+    const Outcome run = StartWith({"--gbk",
+                                   "--first-clan",
+                                   "Yarrox",
+                                   "--second-clan",
+                                   "\xE9\xB9\xAD\xE7\xBE\xBD\xE5\xAE\xB6\xE6\x97\x8F",
+                                   "--motto",
+                                   "m",
+                                   "--rules",
+                                   "r",
+                                   "--venue",
+                                   "v",
+                                   "--organizer",
+                                   "o",
+                                   "--password",
+                                   "p",
+                                   "--time",
+                                   "t",
+                                   "--first",
+                                   (dir.path() / "first").string(),
+                                   "--second",
+                                   (dir.path() / "second").string()});
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(run.out, ComposeMatchSheet(sheet).text());
+  }
+}
+
+TEST(SheetToolTest, TimeDefaultsToNow) {
+  auto stamp = [] {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    return TimeStampText(LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                   local.tm_hour, local.tm_min});
+  };
+  const std::string before = stamp();
+  const Outcome run = StartWith({"--settings", Data("seeded_settings.ini"), "--gbk"});
+  const std::string after = stamp();
+  ASSERT_EQ(run.exit, 0) << run.err;
+  const std::string label = "\xA1\xBE\xCA\xB1\xBC\xE4\xA1\xBF";  // 【时间】
+  const std::size_t at = run.out.find(label) + label.size();
+  const std::string line = run.out.substr(at, run.out.find("\r\n", at) - at);
+  EXPECT_TRUE(line == before || line == after) << line;
+}
+
+// --- the settings file the program uses, found beside it, only read ---
+
+TEST(SheetToolTest, DefaultSettingsFileIsReadAndNothingIsCreated) {
+  TempDir dir;
+  TempDir config;
+  const fs::path program = dir.path() / "vormaline-sheet";
+  fs::copy_file(kTool, program);
+  Invocation call;
+  call.program = program;
+  call.args = {"--time", kSeededTime};
+  call.env = {"XDG_CONFIG_HOME=" + config.path().string(), "HOME=" + config.path().string()};
+
+  const Outcome missing = Start(call);
+  EXPECT_EQ(missing.exit, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_NE(missing.err.find(dir.settings().string()), std::string::npos) << missing.err;
+  EXPECT_TRUE(fs::is_empty(config.path()));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+
+  WriteBytes(dir.settings(), Fixture("seeded_settings.ini"));
+  const Outcome found = Start(call);
+  EXPECT_EQ(found.exit, 0) << found.err;
+  EXPECT_EQ(found.out, Fixture("seeded_sheet.utf8.txt"));
+  EXPECT_EQ(ReadBytes(dir.settings()), Fixture("seeded_settings.ini"));
+  EXPECT_TRUE(fs::is_empty(config.path()));
+}
+
+// --- errors: a clear message naming the culprit, nothing on standard output ---
+
+struct ErrorCase {
+  const char* name;
+  std::vector<std::string> args;
+  int exit;
+  std::string message;  // part of what standard error says
+};
+
+TEST(SheetToolTest, ErrorsSayWhatIsWrongWithTheirExitCode) {
+  TempDir dir;
+  const std::string seeded = Data("seeded_settings.ini");
+  const std::vector<ErrorCase> cases = {
+      {"unknown option", {"--colour", "red"}, 2, "unknown option '--colour'"},
+      {"stray argument", {"--settings", seeded, "extra"}, 2, "unexpected argument 'extra'"},
+      {"missing value", {"--settings", seeded, "--motto"}, 2, "'--motto' needs a value"},
+      {"unknown section", {"--settings", seeded, "--section", "x"}, 2, "unknown section 'x'"},
+      {"missing roster file",
+       {"--settings", seeded, "--first", "no-such-roster.txt"},
+       2,
+       "'no-such-roster.txt': No such file or directory"},
+      {"roster is a folder",
+       {"--settings", seeded, "--second", dir.path().string()},
+       2,
+       "Is a directory"},
+      {"both rosters on standard input", {"--first", "-", "--second", "-"}, 2, "standard input"},
+      {"argument not UTF-8", {"--settings", seeded, "--organizer", "\xB0\xA1"}, 2, "not UTF-8"},
+      {"missing settings file",
+       {"--settings", (dir.path() / "none.ini").string()},
+       1,
+       "'" + (dir.path() / "none.ini").string() + "' does not exist"},
+      {"settings file is a folder", {"--settings", dir.path().string()}, 1, "Is a directory"},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome run = StartWith(c.args);
+    EXPECT_EQ(run.exit, c.exit);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+// Root reads every file, so the refusal is shown as an ordinary user.
+TEST(SheetToolTest, UnreadableSettingsFileFails) {
+  TempDir dir;
+  ::chmod(dir.path().c_str(), 0755);
+  const fs::path program = dir.path() / "vormaline-sheet";
+  fs::copy_file(kTool, program);
+  const fs::path settings = dir.path() / "locked.ini";
+  WriteBytes(settings, Fixture("seeded_settings.ini"));
+  ::chmod(settings.c_str(), 0);
+  Invocation call;
+  call.program = program;
+  call.args = {"--settings", settings.string()};
+  call.unprivileged = true;
+  const Outcome run = Start(call);
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("'" + settings.string() + "': Permission denied"), std::string::npos)
+      << run.err;
+}
+
+TEST(SheetToolTest, FailedOutputIsNoSuccess) {
+  Invocation call;
+  call.args = {"--settings", Data("seeded_settings.ini")};
+  call.output = "/dev/full";
+  const Outcome run = Start(call);
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_NE(run.err.find("cannot write the sheet: No space left on device"), std::string::npos)
+      << run.err;
+}
+
+TEST(SheetToolTest, HelpAndVersion) {
+  const Outcome help = StartWith({"--help"});
+  EXPECT_EQ(help.exit, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: vormaline-sheet [OPTION]...\n")) << help.out;
+  EXPECT_NE(help.out.find("--gbk"), std::string::npos);
+  const Outcome version = StartWith({"--version"});
+  EXPECT_EQ(version.exit, 0);
+  EXPECT_EQ(version.out, "vormaline-sheet " VORMALINE_VERSION "\n");
+}
+
+}  // namespace
+}  // namespace vormaline

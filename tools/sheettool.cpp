@@ -1,0 +1,386 @@
+#include "tools/sheettool.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "settings/settingsfile.h"
+#include "settings/settingskeys.h"
+#include "settings/workingstate.h"
+#include "sheet/matchsheet.h"
+#include "sheet/timestamp.h"
+#include "tools/textcodec.h"
+
+#ifndef VORMALINE_VERSION
+#define VORMALINE_VERSION "unknown"
+#endif
+
+namespace vormaline::tools {
+
+namespace {
+
+constexpr std::string_view kName = "vormaline-sheet";
+
+constexpr std::string_view kHelp =
+    "Usage: vormaline-sheet [OPTION]...\n"
+    "Composes a match sheet from the settings file of Vormaline and writes it to\n"
+    "standard output. The settings file is only read, never created or changed.\n"
+    "\n"
+    "  --settings FILE     the settings file to read (default: the one the program uses)\n"
+    "  --section NAME      where the description comes from: 赛事说明, the state saved\n"
+    "                      at the last close (default), or 推荐设置, the recommended\n"
+    "                      preset; the rosters always come from 赛事说明\n"
+    "  --motto TEXT        宗旨\n"
+    "  --rules TEXT        规则\n"
+    "  --venue TEXT        地点\n"
+    "  --password TEXT     统一密码\n"
+    "  --organizer TEXT    组织者\n"
+    "  --first-clan TEXT   the first clan's name\n"
+    "  --second-clan TEXT  the second clan's name\n"
+    "  --time TEXT         时间 (default: now, as in 2024年3月5日 8点7分)\n"
+    "  --first FILE        the first clan's roster, one name per line (UTF-8 or GBK);\n"
+    "                      - reads standard input\n"
+    "  --second FILE       the second clan's roster, likewise\n"
+    "  --gbk               write GBK bytes with CR LF line ends, exactly as the window\n"
+    "                      copies the sheet (default: UTF-8 with LF)\n"
+    "  --help              show this help and exit\n"
+    "  --version           show the version and exit\n"
+    "\n"
+    "Texts on the command line are UTF-8. Exit status: 0 when the sheet was written,\n"
+    "1 when the settings file is missing or cannot be read or the sheet cannot be\n"
+    "written, 2 for bad usage or a roster file that cannot be read.\n";
+
+// 赛事说明 and 推荐设置 as the command line spells them.
+constexpr std::string_view kStateSectionUtf8 = "\xE8\xB5\x9B\xE4\xBA\x8B\xE8\xAF\xB4\xE6\x98\x8E";
+constexpr std::string_view kPresetSectionUtf8 = "\xE6\x8E\xA8\xE8\x8D\x90\xE8\xAE\xBE\xE7\xBD\xAE";
+
+struct Failure {
+  int code;
+  std::string message;
+};
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+int Report(const Failure& failure) {
+  std::string text;
+  text.append(kName).append(": ").append(failure.message).append("\n");
+  if (failure.code == kExitUsage)
+    text.append("Try '").append(kName).append(" --help' for more information.\n");
+  WriteAll(STDERR_FILENO, text);
+  return failure.code;
+}
+
+std::string Quoted(const std::filesystem::path& path) {
+  std::string quoted(1, '\'');
+  quoted.append(path.string()).push_back('\'');
+  return quoted;
+}
+
+std::string Reason(int error) { return std::generic_category().message(error); }
+
+// The whole content of an open descriptor, read straight into the result.
+bool ReadAll(int fd, std::string& content) {
+  struct stat info {};
+  std::size_t expected = 1 << 16;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+    expected = static_cast<std::size_t>(info.st_size) + 1;  // one more to see the end
+  std::size_t size = content.size();
+  for (;;) {
+    if (content.size() - size < expected) content.resize(size + expected);
+    const ssize_t n = ::read(fd, content.data() + size, content.size() - size);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    size += static_cast<std::size_t>(n);
+    expected = std::max<std::size_t>(expected, 1 << 16);
+  }
+  content.resize(size);
+  return true;
+}
+
+// Opens a file for reading only; a folder counts as unreadable.
+int OpenForReading(const std::string& path, int& error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
+    return -1;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// A roster file's names as the roster box holds them: GB18030 bytes, CR LF
+// between lines. Files made here are UTF-8; files made on the other system
+// are GBK, which is what a file that is not UTF-8 is taken for.
+std::string RosterText(std::string content) {
+  const std::string_view utf8 = std::string_view(content).substr(
+      content.starts_with("\xEF\xBB\xBF") ? 3 : 0);  // a byte-order mark is no name
+  if (std::optional<std::string> gb = Utf8ToGb18030(utf8)) {
+    content = std::move(*gb);
+  } else {
+    content = RepairGb18030(std::move(content));
+  }
+  // LF alone ends a line too. Neither CR nor LF is ever part of a two-byte or
+  // four-byte character, so the bytes can be looked at one by one.
+  // Names are short: plain loops without branches beat a search call per line.
+  const std::size_t size = content.size();
+  const char* const in = content.data();
+  std::size_t bare = size > 0 && in[0] == '\n';
+  for (std::size_t i = 1; i < size; ++i) bare += (in[i] == '\n') & (in[i - 1] != '\r');
+  if (bare == 0) return content;
+  std::string text(size + bare, '\0');
+  char* out = text.data();
+  char previous = '\0';
+  for (std::size_t i = 0; i < size; ++i) {
+    const char c = in[i];
+    *out = '\r';
+    out += (c == '\n') & (previous != '\r');
+    *out++ = c;
+    previous = c;
+  }
+  return text;
+}
+
+struct Options {
+  std::optional<std::filesystem::path> settings;
+  std::string section{settingskeys::kStateSection};
+  // The description parts given on the command line, already GB18030.
+  std::optional<std::string> motto, rules, venue, password, organizer, firstClan, secondClan, time;
+  std::optional<std::string> firstRosterFile, secondRosterFile;
+  bool gbk = false;
+  bool help = false;
+  bool version = false;
+};
+
+std::optional<Failure> ParseArguments(std::span<const std::string_view> args, Options& options) {
+  struct TextOption {
+    std::string_view name;
+    std::optional<std::string> Options::*target;
+  };
+  static constexpr TextOption kTexts[] = {
+      {"--motto", &Options::motto},
+      {"--rules", &Options::rules},
+      {"--venue", &Options::venue},
+      {"--password", &Options::password},
+      {"--organizer", &Options::organizer},
+      {"--first-clan", &Options::firstClan},
+      {"--second-clan", &Options::secondClan},
+      {"--time", &Options::time},
+  };
+  auto usage = [](std::string message) { return Failure{kExitUsage, std::move(message)}; };
+
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (arg == "--gbk") {
+      options.gbk = true;
+      continue;
+    }
+    if (arg == "--help") {
+      options.help = true;
+      continue;
+    }
+    if (arg == "--version") {
+      options.version = true;
+      continue;
+    }
+    if (!arg.starts_with("--")) return usage("unexpected argument '" + std::string(arg) + "'");
+
+    // --name VALUE or --name=VALUE
+    std::string_view name = arg;
+    std::optional<std::string_view> value;
+    if (const std::size_t eq = arg.find('='); eq != std::string_view::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+    }
+    auto takeValue = [&]() -> std::optional<std::string_view> {
+      if (value) return value;
+      if (i + 1 < args.size()) return args[++i];
+      return std::nullopt;
+    };
+
+    const TextOption* text = nullptr;
+    for (const TextOption& candidate : kTexts)
+      if (candidate.name == name) text = &candidate;
+    const bool known = text != nullptr || name == "--settings" || name == "--section" ||
+                       name == "--first" || name == "--second";
+    if (!known) return usage("unknown option '" + std::string(name) + "'");
+    const std::optional<std::string_view> given = takeValue();
+    if (!given) return usage("option '" + std::string(name) + "' needs a value");
+
+    if (name == "--settings") {
+      options.settings = std::filesystem::path(std::string(*given));
+    } else if (name == "--first") {
+      options.firstRosterFile = std::string(*given);
+    } else if (name == "--second") {
+      options.secondRosterFile = std::string(*given);
+    } else if (!IsUtf8(*given)) {
+      return usage("the value of '" + std::string(name) + "' is not UTF-8 text");
+    } else if (name == "--section") {
+      if (*given == kStateSectionUtf8) {
+        options.section = settingskeys::kStateSection;
+      } else if (*given == kPresetSectionUtf8) {
+        options.section = settingskeys::kPresetSection;
+      } else {
+        return usage("unknown section '" + std::string(*given) + "': use " +
+                     std::string(kStateSectionUtf8) + " or " + std::string(kPresetSectionUtf8));
+      }
+    } else {
+      options.*(text->target) = *Utf8ToGb18030(*given);
+    }
+  }
+  if (options.firstRosterFile == "-" && options.secondRosterFile == "-")
+    return usage("only one roster can be read from standard input");
+  return std::nullopt;
+}
+
+std::optional<Failure> ReadRoster(const std::string& file, std::string& text) {
+  std::string content;
+  if (file == "-") {
+    if (!ReadAll(STDIN_FILENO, content))
+      return Failure{kExitUsage, "cannot read a roster from standard input: " + Reason(errno)};
+  } else {
+    int error = 0;
+    const int fd = OpenForReading(file, error);
+    if (fd < 0)
+      return Failure{kExitUsage, "cannot read the roster file '" + file + "': " + Reason(error)};
+    const bool read = ReadAll(fd, content);
+    error = errno;
+    ::close(fd);
+    if (!read)
+      return Failure{kExitUsage, "cannot read the roster file '" + file + "': " + Reason(error)};
+  }
+  text = RosterText(std::move(content));
+  return std::nullopt;
+}
+
+// The settings file must be there and readable: its reader turns every
+// failure into empty texts, which would make a sheet of nothing.
+std::optional<Failure> CheckSettingsFile(const std::filesystem::path& path) {
+  int error = 0;
+  const int fd = OpenForReading(path.string(), error);
+  if (fd < 0) {
+    if (error == ENOENT)
+      return Failure{kExitSettings, "the settings file " + Quoted(path) + " does not exist"};
+    return Failure{kExitSettings,
+                   "cannot read the settings file " + Quoted(path) + ": " + Reason(error)};
+  }
+  char probe;
+  const bool readable = ::read(fd, &probe, 1) >= 0;
+  error = errno;
+  ::close(fd);
+  if (!readable)
+    return Failure{kExitSettings,
+                   "cannot read the settings file " + Quoted(path) + ": " + Reason(error)};
+  return std::nullopt;
+}
+
+std::string Now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  return TimeStampText(LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                 local.tm_hour, local.tm_min});
+}
+
+std::filesystem::path DefaultSettingsFile(const std::filesystem::path& programDir) {
+  return programDir / std::string(settingskeys::kFileName);
+}
+
+}  // namespace
+
+int RunSheetTool(std::span<const std::string_view> args, const std::filesystem::path& programDir) {
+  Options options;
+  if (std::optional<Failure> failure = ParseArguments(args, options)) return Report(*failure);
+  if (options.help) return WriteAll(STDOUT_FILENO, kHelp) ? kExitOk : kExitSettings;
+  if (options.version)
+    return WriteAll(STDOUT_FILENO, std::string(kName) + " " + VORMALINE_VERSION + "\n")
+               ? kExitOk
+               : kExitSettings;
+
+  MatchSheet sheet;
+  std::optional<std::string> firstRoster, secondRoster;
+  if (options.firstRosterFile) {
+    firstRoster.emplace();
+    if (auto failure = ReadRoster(*options.firstRosterFile, *firstRoster)) return Report(*failure);
+  }
+  if (options.secondRosterFile) {
+    secondRoster.emplace();
+    if (auto failure = ReadRoster(*options.secondRosterFile, *secondRoster))
+      return Report(*failure);
+  }
+
+  // The file is read only for the parts the command line leaves open; when it
+  // names the file, the file must be there all the same.
+  const bool everyPartGiven = options.motto && options.rules && options.venue && options.password &&
+                              options.organizer && options.firstClan && options.secondClan &&
+                              firstRoster && secondRoster;
+  if (options.settings || !everyPartGiven) {
+    const std::filesystem::path path =
+        options.settings ? *options.settings : DefaultSettingsFile(programDir);
+    if (auto failure = CheckSettingsFile(path)) return Report(*failure);
+    const SettingsFile file(path);
+    const WorkingState state = LoadLastState(file);
+    static_cast<EventFields&>(sheet) =
+        options.section == settingskeys::kPresetSection ? LoadPreset(file) : state.fields;
+    sheet.firstRoster = RosterBoxText(state.firstRoster);
+    sheet.secondRoster = RosterBoxText(state.secondRoster);
+  }
+
+  auto apply = [](std::optional<std::string>& given, std::string& field) {
+    if (given) field = std::move(*given);
+  };
+  apply(options.motto, sheet.motto);
+  apply(options.rules, sheet.rules);
+  apply(options.venue, sheet.venue);
+  apply(options.password, sheet.password);
+  apply(options.organizer, sheet.organizer);
+  apply(options.firstClan, sheet.firstClan);
+  apply(options.secondClan, sheet.secondClan);
+  sheet.time = options.time ? std::move(*options.time) : Now();
+  apply(firstRoster, sheet.firstRoster);
+  apply(secondRoster, sheet.secondRoster);
+
+  const ComposedSheet composed = ComposeMatchSheet(sheet);
+  bool written;
+  if (options.gbk) {
+    written = WriteAll(STDOUT_FILENO, composed.header) && WriteAll(STDOUT_FILENO, composed.lines);
+  } else {
+    std::string utf8 = Gb18030ToUtf8(composed.text());
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+      if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
+      utf8[out++] = utf8[i];
+    }
+    utf8.resize(out);
+    written = WriteAll(STDOUT_FILENO, utf8);
+  }
+  if (!written) return Report({kExitSettings, "cannot write the sheet: " + Reason(errno)});
+  return kExitOk;
+}
+
+}  // namespace vormaline::tools

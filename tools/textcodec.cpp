@@ -1,0 +1,220 @@
+#include "tools/textcodec.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace vormaline::tools {
+
+namespace {
+
+// Rosters of a hundred thousand names hold a few thousand distinct
+// characters: iconv converts each of them once, and a table answers the rest,
+// which takes a large roster from tens of milliseconds to a few. GB18030 is
+// stateless, so a character's bytes never depend on its neighbours.
+class Iconv {
+ public:
+  Iconv(const char* to, const char* from) : cd_(::iconv_open(to, from)) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1))
+      throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+  }
+  ~Iconv() { ::iconv_close(cd_); }
+  Iconv(const Iconv&) = delete;
+  Iconv& operator=(const Iconv&) = delete;
+
+  // One character's bytes in `out`; its length, or 0 when it has no form there.
+  std::size_t Convert(std::string_view in, char* out, std::size_t room) {
+    ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char* inPtr = const_cast<char*>(in.data());
+    std::size_t inLeft = in.size();
+    char* outPtr = out;
+    std::size_t outLeft = room;
+    if (::iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
+        inLeft != 0)
+      return 0;
+    return room - outLeft;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+// Up to four bytes of one character and their count; count 0 means not looked up yet.
+struct Bytes {
+  std::array<char, 4> data{};
+  std::uint8_t size = 0;
+};
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";        // U+FFFD
+constexpr std::string_view kGbReplacement = "\x84\x31\xA4\x37";  // U+FFFD in GB18030
+
+bool IsLead(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+bool IsDigit(unsigned char b) { return b >= 0x30 && b <= 0x39; }
+
+// Length of the GB18030 character at `p`, or 0 when none begins there.
+std::size_t Gb18030Length(const unsigned char* p, const unsigned char* end) {
+  if (p[0] < 0x80) return 1;
+  const std::ptrdiff_t left = end - p;
+  if (!IsLead(p[0]) || left < 2) return 0;
+  if (p[1] >= 0x40 && p[1] <= 0xFE && p[1] != 0x7F) return 2;
+  if (left >= 4 && IsDigit(p[1]) && IsLead(p[2]) && IsDigit(p[3])) return 4;
+  return 0;
+}
+
+// Length of the well-formed UTF-8 character at `p`, or 0.
+inline std::size_t Utf8Length(const unsigned char* p, const unsigned char* end) {
+  const unsigned char b = p[0];
+  const std::ptrdiff_t left = end - p;
+  auto cont = [&](std::ptrdiff_t i) { return i < left && (p[i] & 0xC0) == 0x80; };
+  if (b < 0x80) return 1;
+  if (b >= 0xC2 && b <= 0xDF) return cont(1) ? 2 : 0;
+  if (b >= 0xE0 && b <= 0xEF) {
+    if (!cont(1) || !cont(2)) return 0;
+    if (b == 0xE0 && p[1] < 0xA0) return 0;   // overlong
+    if (b == 0xED && p[1] >= 0xA0) return 0;  // surrogate
+    return 3;
+  }
+  if (b >= 0xF0 && b <= 0xF4) {
+    if (!cont(1) || !cont(2) || !cont(3)) return 0;
+    if (b == 0xF0 && p[1] < 0x90) return 0;   // overlong
+    if (b == 0xF4 && p[1] >= 0x90) return 0;  // beyond U+10FFFF
+    return 4;
+  }
+  return 0;
+}
+
+// The next run of ASCII bytes from `p`, eight at a time.
+const unsigned char* SkipAscii(const unsigned char* p, const unsigned char* end) {
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    if (word & 0x8080808080808080ull) break;
+    p += 8;
+  }
+  while (p < end && *p < 0x80) ++p;
+  return p;
+}
+
+}  // namespace
+
+bool IsUtf8(std::string_view text) {
+  auto p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto end = p + text.size();
+  while ((p = SkipAscii(p, end)) < end) {
+    const std::size_t n = Utf8Length(p, end);
+    if (n == 0) return false;
+    p += n;
+  }
+  return true;
+}
+
+std::optional<std::string> Utf8ToGb18030(std::string_view utf8) {
+  static Iconv convert("GB18030", "UTF-8");
+  static std::vector<Bytes> bmp(0x10000);
+  // A character takes at most twice as many bytes in GB18030 as in UTF-8 (two
+  // UTF-8 bytes can become four), so the output is written through a pointer
+  // into a buffer of that size and cut to length at the end.
+  std::string out(utf8.size() * 2, '\0');
+  char* o = out.data();
+  auto p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto end = p + utf8.size();
+  while (p < end) {
+    const unsigned char* ascii = SkipAscii(p, end);
+    o = std::copy(p, ascii, o);
+    if ((p = ascii) == end) break;
+    const std::size_t n = Utf8Length(p, end);
+    if (n == 0) return std::nullopt;
+    if (n <= 3) {
+      const unsigned code = n == 2
+                                ? ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu)
+                                : ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+      Bytes& known = bmp[code];
+      if (known.size == 0) {
+        known.size = static_cast<std::uint8_t>(convert.Convert(
+            std::string_view(reinterpret_cast<const char*>(p), n), known.data.data(), 4));
+        if (known.size == 0) return std::nullopt;  // never for well-formed text
+      }
+      // Room for all four: at least two output bytes per input byte are left.
+      std::memcpy(o, known.data.data(), 4);
+      o += known.size;
+    } else {
+      const std::size_t size =
+          convert.Convert(std::string_view(reinterpret_cast<const char*>(p), n), o, 4);
+      if (size == 0) return std::nullopt;
+      o += size;
+    }
+    p += n;
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
+  return out;
+}
+
+std::string RepairGb18030(std::string gb) {
+  auto p = reinterpret_cast<const unsigned char*>(gb.data());
+  const auto begin = p;
+  const auto end = p + gb.size();
+  std::string repaired;
+  const unsigned char* kept = begin;  // start of what is still to be copied
+  while (p < end) {
+    // One-byte and two-byte characters inline: they are nearly all there is.
+    if (*p < 0x80) {
+      ++p;
+    } else if (end - p >= 2 && IsLead(p[0]) && p[1] >= 0x40 && p[1] != 0x7F && p[1] != 0xFF) {
+      p += 2;
+    } else if (const std::size_t n = Gb18030Length(p, end)) {
+      p += n;
+    } else {
+      repaired.append(reinterpret_cast<const char*>(kept), static_cast<std::size_t>(p - kept));
+      repaired.append(kGbReplacement);
+      kept = ++p;
+    }
+  }
+  if (kept == begin) return gb;  // nothing to repair, the common case
+  repaired.append(reinterpret_cast<const char*>(kept), static_cast<std::size_t>(end - kept));
+  return repaired;
+}
+
+std::string Gb18030ToUtf8(std::string_view gb) {
+  static Iconv convert("UTF-8", "GB18030");
+  // Two-byte characters by lead byte 0x81..0xFE and trail byte 0x40..0xFE.
+  static std::vector<Bytes> pairs(126 * 191);
+  std::string out;
+  out.reserve(gb.size() + gb.size() / 2);
+  auto p = reinterpret_cast<const unsigned char*>(gb.data());
+  const auto end = p + gb.size();
+  while (p < end) {
+    const unsigned char* ascii = SkipAscii(p, end);
+    out.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(ascii - p));
+    if ((p = ascii) == end) break;
+    const std::size_t n = Gb18030Length(p, end);
+    if (n == 2) {
+      Bytes& known = pairs[static_cast<std::size_t>(p[0] - 0x81) * 191 + (p[1] - 0x40)];
+      if (known.size == 0) {
+        known.size = static_cast<std::uint8_t>(convert.Convert(
+            std::string_view(reinterpret_cast<const char*>(p), 2), known.data.data(), 4));
+        if (known.size == 0) std::memcpy(known.data.data(), kReplacement.data(), known.size = 3);
+      }
+      out.append(known.data.data(), known.size);
+      p += 2;
+    } else if (n == 4) {
+      char bytes[4];
+      const std::size_t size = convert.Convert(
+          std::string_view(reinterpret_cast<const char*>(p), 4), bytes, sizeof bytes);
+      out.append(size ? std::string_view(bytes, size) : kReplacement);
+      p += 4;
+    } else {
+      out.append(kReplacement);
+      ++p;
+    }
+  }
+  return out;
+}
+
+}  // namespace vormaline::tools
