@@ -4,7 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/deps.sh run
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Warnings stay warnings here (VORMALINE_WERROR is for ./test.sh and CI), also
+# in a build folder ./test.sh configured before.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DVORMALINE_WERROR=OFF >/dev/null
 cmake --build build --target vormaline -j"$(nproc)"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with tests and runs every test
-# headless: the Release build (unit, widget, benchmark smoke and end-to-end
-# tests), then the core libraries again under address and UB sanitizers.
+# headless with warnings as errors (VORMALINE_WERROR): the Release build (unit,
+# widget, benchmark smoke and end-to-end tests), then the core libraries again,
+# without Qt, under address and UB sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/deps.sh test
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DVORMALINE_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 600)
 
@@ -16,7 +17,7 @@ cmake --build build -j"$jobs"
 # fuzz targets are built and their corpus replayed too.
 san_cxx=$(command -v clang++ || command -v g++)
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
-  -DVORMALINE_CORE_ONLY=ON -DVORMALINE_SANITIZE=ON -DCMAKE_CXX_COMPILER="$san_cxx" >/dev/null
+  -DVORMALINE_CORE_ONLY=ON -DVORMALINE_SANITIZE=ON -DVORMALINE_WERROR=ON -DCMAKE_CXX_COMPILER="$san_cxx" >/dev/null
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$jobs" --timeout 600)

@@ -4,10 +4,10 @@
 #include <QDir>
 #include <filesystem>
 
+#include "app/program.h"
+#include "app/qtservices.h"
+#include "app/webpanel.h"
 #include "settings/settingskeys.h"
-#include "ui/program.h"
-#include "ui/qtservices.h"
-#include "ui/webpanel.h"
 
 int main(int argc, char* argv[]) {
   // Chromium refuses to run its sandbox for root and takes the whole process

@@ -22,15 +22,6 @@ std::size_t EstimateMembers(std::string_view text, std::string_view separator) {
 
 }  // namespace
 
-std::vector<std::string_view> SplitViews(std::string_view text, std::string_view separator,
-                                         std::optional<int> maximum) {
-  std::vector<std::string_view> members;
-  members.reserve(EstimateMembers(text, separator));
-  split_detail::ScanMembers(text, separator, maximum,
-                            [&members](std::string_view member) { members.push_back(member); });
-  return members;
-}
-
 std::vector<std::string> SplitText(std::string_view text, std::string_view separator,
                                    std::optional<int> maximum) {
   std::vector<std::string> members;

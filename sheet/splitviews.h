@@ -92,8 +92,4 @@ void ScanMembers(std::string_view text, std::string_view separator, std::optiona
 
 }  // namespace split_detail
 
-// SplitText without copying: the members as views into `text`.
-std::vector<std::string_view> SplitViews(std::string_view text, std::string_view separator,
-                                         std::optional<int> maximum = std::nullopt);
-
 }  // namespace vormaline

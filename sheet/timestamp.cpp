@@ -1,36 +1,21 @@
 #include "sheet/timestamp.h"
 
-#include <ctime>
-
 namespace vormaline {
 
-std::string TimeStampText(int year, int month, int day, int hour, int minute) {
+std::string TimeStampText(const LocalTime& time) {
   std::string text;
   text.reserve(23);
-  text += std::to_string(year);
+  text += std::to_string(time.year);
   text += "\xC4\xEA";  // 年
-  text += std::to_string(month);
+  text += std::to_string(time.month);
   text += "\xD4\xC2";  // 月
-  text += std::to_string(day);
+  text += std::to_string(time.day);
   text += "\xC8\xD5 ";  // 日 and its blank
-  text += std::to_string(hour);
+  text += std::to_string(time.hour);
   text += "\xB5\xE3";  // 点
-  text += std::to_string(minute);
+  text += std::to_string(time.minute);
   text += "\xB7\xD6";  // 分
   return text;
 }
-
-std::string TimeStampText(const LocalTime& t) {
-  return TimeStampText(t.year, t.month, t.day, t.hour, t.minute);
-}
-
-LocalTime ReadLocalClock() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
-}
-
-std::string CurrentTimeStampText() { return TimeStampText(ReadLocalClock()); }
 
 }  // namespace vormaline

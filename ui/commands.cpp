@@ -1,7 +1,5 @@
 #include "ui/commands.h"
 
-#include <QPushButton>
-#include <functional>
 #include <string_view>
 
 #include "settings/settingskeys.h"
@@ -18,56 +16,59 @@ namespace {
 
 namespace keys = settingskeys;
 
-// Buttons of a pair share one place; the visible one tells which was clicked last.
-void Switch(MainWindow& window, const QString& first, bool firstShown, const QString& second,
-            bool secondShown) {
-  window.SetShown(first, firstShown);
-  window.SetShown(second, secondShown);
+// One visibility change; a click of a pair's button makes two, in an order
+// Part 3.2 gives button by button.
+struct Shown {
+  Button button;
+  bool shown;
+};
+
+void Switch(MainWindow& window, Shown first, Shown second) {
+  window.SetShown(first.button, first.shown);
+  window.SetShown(second.button, second.shown);
 }
 
-// "清空" and "默认" of one single-line field.
+// A single-line field with its "清空" (clear) and "默认" (restore) pair.
 struct FieldRow {
-  const QString& field;
-  std::string_view key;
-  QString clear;    // 清空
-  QString restore;  // 默认
-  // The venue row switches in the opposite order to the other two rows.
+  Box field;
+  std::string_view key;  // in section 赛事说明
+  Button clear;
+  Button restore;
+  // The order of a click's two visibility changes, as Part 3.2 gives it: the
+  // motto's and rules' "清空" show the partner and then hide themselves, their
+  // "默认" hide themselves first; the venue pair, as in the original program,
+  // does the reverse. Both changes happen within one click, so a user sees no
+  // difference either way.
   bool clearHidesFirst;
 };
 
 void Clear(MainWindow& window, const FieldRow& row) {
   window.SetText(row.field, {});
-  if (row.clearHidesFirst) {
-    Switch(window, row.clear, false, row.restore, true);
-  } else {
-    Switch(window, row.restore, true, row.clear, false);
-  }
+  const Shown hide{row.clear, false}, show{row.restore, true};
+  row.clearHidesFirst ? Switch(window, hide, show) : Switch(window, show, hide);
 }
 
 // Reads the file at the moment of the click, so a value changed from outside
 // during the run is picked up; text typed and cleared in this run is not.
 void Restore(MainWindow& window, const SettingsFile& settings, const FieldRow& row) {
   window.SetText(row.field, settings.ReadItem(keys::kStateSection, row.key));
-  if (row.clearHidesFirst) {
-    Switch(window, row.clear, true, row.restore, false);
-  } else {
-    Switch(window, row.restore, false, row.clear, true);
-  }
+  const Shown hide{row.restore, false}, show{row.clear, true};
+  row.clearHidesFirst ? Switch(window, show, hide) : Switch(window, hide, show);
 }
 
 void Refresh(MainWindow& window, Clock& clock) {
-  window.SetText(box::kTime, TimeStampText(clock.Now()));
+  window.SetText(Box::Time, TimeStampText(clock.Now()));
 }
 
 void Recommend(MainWindow& window, const SettingsFile& settings) {
   ShowFields(window, LoadPreset(settings));
-  Switch(window, QStringLiteral("按钮7"), false, QStringLiteral("按钮8"), true);
+  Switch(window, {Button::Preset, false}, {Button::LastState, true});
 }
 
 void LastState(MainWindow& window, const SettingsFile& settings) {
   const WorkingState state = LoadLastState(settings);
   ShowFields(window, state.fields);
-  Switch(window, QStringLiteral("按钮8"), false, QStringLiteral("按钮7"), true);
+  Switch(window, {Button::LastState, false}, {Button::Preset, true});
   ShowRosters(window, state.firstRoster, state.secondRoster);
 }
 
@@ -76,50 +77,41 @@ void LastState(MainWindow& window, const SettingsFile& settings) {
 // end in view. A sheet without lines keeps the caret and view at the top.
 void Compose(MainWindow& window) {
   const ComposedSheet sheet = ComposeMatchSheet(ReadMatchSheet(window));
-  window.SetText(box::kOutput, sheet.header);
-  if (!sheet.lines.empty()) window.Append(box::kOutput, sheet.lines);
+  window.SetText(Box::Output, sheet.header);
+  if (!sheet.lines.empty()) window.Append(Box::Output, sheet.lines);
 }
 
 // The platform's plain text is Unicode; Qt hands it over with the line ends
 // the platform expects, so the GBK text crosses back once, CR LF becoming '\n'.
 void Copy(const MainWindow& window, Clipboard& clipboard) {
-  clipboard.PutText(FromGbk(window.Text(box::kOutput)));
+  clipboard.PutText(FromGbk(window.Text(Box::Output)));
 }
 
 void Visit(LinkOpener& links) { links.Open(kHomePage); }
-
-void OnClick(MainWindow& window, const QString& button, std::function<void()> command) {
-  auto* pushButton = window.findChild<QPushButton*>(button);
-  if (!pushButton) {
-    qWarning("No button named %s", qPrintable(button));
-    return;
-  }
-  QObject::connect(pushButton, &QPushButton::clicked, &window, std::move(command));
-}
 
 }  // namespace
 
 void ConnectCommands(MainWindow& window, SettingsFile& settings, Services& services) {
   const FieldRow rows[] = {
-      {box::kMotto, keys::kMotto, QStringLiteral("按钮4"), QStringLiteral("按钮1"), false},
-      {box::kRules, keys::kRules, QStringLiteral("按钮5"), QStringLiteral("按钮2"), false},
-      {box::kVenue, keys::kVenue, QStringLiteral("按钮6"), QStringLiteral("按钮3"), true},
+      {Box::Motto, keys::kMotto, Button::ClearMotto, Button::RestoreMotto, false},
+      {Box::Rules, keys::kRules, Button::ClearRules, Button::RestoreRules, false},
+      {Box::Venue, keys::kVenue, Button::ClearVenue, Button::RestoreVenue, true},
   };
   MainWindow* w = &window;
   SettingsFile* file = &settings;
   for (const FieldRow& row : rows) {
-    OnClick(window, row.clear, [w, row] { Clear(*w, row); });
-    OnClick(window, row.restore, [w, file, row] { Restore(*w, *file, row); });
+    window.OnClick(row.clear, [w, row] { Clear(*w, row); });
+    window.OnClick(row.restore, [w, file, row] { Restore(*w, *file, row); });
   }
   Clock* clock = &services.clock;
   Clipboard* clipboard = &services.clipboard;
   LinkOpener* links = &services.links;
-  OnClick(window, QStringLiteral("按钮9"), [w, clock] { Refresh(*w, *clock); });
-  OnClick(window, QStringLiteral("按钮7"), [w, file] { Recommend(*w, *file); });
-  OnClick(window, QStringLiteral("按钮8"), [w, file] { LastState(*w, *file); });
-  OnClick(window, QStringLiteral("按钮10"), [w] { Compose(*w); });
-  OnClick(window, QStringLiteral("按钮11"), [w, clipboard] { Copy(*w, *clipboard); });
-  OnClick(window, QStringLiteral("按钮12"), [links] { Visit(*links); });
+  window.OnClick(Button::Refresh, [w, clock] { Refresh(*w, *clock); });
+  window.OnClick(Button::Preset, [w, file] { Recommend(*w, *file); });
+  window.OnClick(Button::LastState, [w, file] { LastState(*w, *file); });
+  window.OnClick(Button::Compose, [w] { Compose(*w); });
+  window.OnClick(Button::Copy, [w, clipboard] { Copy(*w, *clipboard); });
+  window.OnClick(Button::Visit, [links] { Visit(*links); });
 }
 
 }  // namespace vormaline

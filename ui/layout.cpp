@@ -13,71 +13,64 @@ constexpr QRgb kGrey = qRgb(63, 61, 69);
 constexpr QRgb kNavy = qRgb(0, 0, 128);
 constexpr QRgb kMaroon = qRgb(128, 0, 0);
 
-constexpr const char16_t* kA = u"分组框1";
-constexpr const char16_t* kB = u"分组框2";
-constexpr const char16_t* kC = u"分组框3";
+// The three group boxes, by number.
+constexpr int kWindow = 0;
+constexpr int kA = 1;  // 分组框1 赛事说明: the description
+constexpr int kB = 2;  // 分组框2: the clans and rosters
+constexpr int kC = 3;  // 分组框3 对阵列表: the sheet
 
 using K = Kind;
 using P = Pointer;
 
-constexpr Control Group(const char16_t* name, QRect place, const char16_t* caption, QRgb colour) {
-  return {name, K::GroupBox, nullptr, place, caption, colour};
+constexpr Control GroupRow(int number, QRect place, const char16_t* caption, QRgb colour) {
+  return {K::GroupBox, number, kWindow, place, caption, colour};
 }
-constexpr Control Label(const char16_t* name, const char16_t* parent, QRect place,
-                        const char16_t* caption) {
-  return {name, K::Label, parent, place, caption, kBlack};
+constexpr Control LabelRow(int number, int group, QRect place, const char16_t* caption) {
+  return {K::Label, number, group, place, caption, kBlack};
 }
-constexpr Control Line(const char16_t* name, const char16_t* parent, QRect place, QRgb text,
-                       QRgb background, bool centred) {
-  return {name, K::LineEdit, parent, place, nullptr, text, background, centred};
+constexpr Control LineRow(Box box, int group, QRect place, QRgb text, QRgb background,
+                          bool centred) {
+  return {K::LineEdit, NumberOf(box), group, place, nullptr, text, background, centred};
 }
-constexpr Control Multi(const char16_t* name, const char16_t* parent, QRect place, QRgb text) {
-  return {name, K::TextEdit, parent, place, nullptr, text, kWhite};
+constexpr Control MultiRow(Box box, int group, QRect place, QRgb text) {
+  return {K::TextEdit, NumberOf(box), group, place, nullptr, text, kWhite};
 }
-constexpr Control Button(const char16_t* name, const char16_t* parent, QRect place,
-                         const char16_t* caption, Pointer pointer) {
-  return {name, K::Button, parent, place, caption, kUnset, kUnset, false, pointer};
+constexpr Control ButtonRow(Button button, int group, QRect place, const char16_t* caption,
+                            Pointer pointer, Face face = Face::Default) {
+  return {K::Button, NumberOf(button), group, place, caption, kUnset, kUnset, false, pointer, face};
 }
 
-// Each pair of buttons at one place (按钮4/按钮1, ...) shows one member at a time.
+// Each pair of buttons at one place (ClearMotto/RestoreMotto, ...) shows one
+// member at a time; the commands switch them.
 constexpr std::array kControls = {
-    Group(kA, {3, 4, 262, 130}, u"赛事说明", kBlue),
-    Label(u"标签1", kA, {4, 12, 24, 24}, u"宗旨"),
-    Line(u"编辑框1", kA, {29, 13, 194, 20}, kGrey, kWhite, false),
-    Button(u"按钮4", kA, {225, 13, 32, 20}, u"清空", P::Cross),
-    Button(u"按钮1", kA, {225, 13, 32, 20}, u"默认", P::Hand),
-    Label(u"标签2", kA, {4, 35, 24, 24}, u"规则"),
-    Line(u"编辑框2", kA, {29, 36, 194, 20}, kGrey, kWhite, false),
-    Button(u"按钮5", kA, {225, 36, 32, 20}, u"清空", P::Cross),
-    Button(u"按钮2", kA, {225, 36, 32, 20}, u"默认", P::Hand),
-    Label(u"标签3", kA, {4, 57, 24, 24}, u"地点"),
-    Line(u"编辑框3", kA, {29, 59, 194, 20}, kGrey, kWhite, false),
-    Button(u"按钮6", kA, {225, 59, 32, 20}, u"清空", P::Cross),
-    Button(u"按钮3", kA, {225, 59, 32, 20}, u"默认", P::Hand),
-    Label(u"标签4", kA, {4, 81, 24, 24}, u"时间"),
-    Line(u"编辑框4", kA, {29, 82, 160, 20}, qRgb(128, 128, 255), kWhite, true),
-    Button(u"按钮9", kA, {191, 82, 32, 20}, u"刷新", P::Cross),
-    Button(u"按钮7", kA, {225, 82, 32, 20}, u"推荐", P::Hand),
-    Control{u"按钮8",
-            K::Button,
-            kA,
-            {225, 82, 32, 20},
-            u"最后",
-            kUnset,
-            kUnset,
-            false,
-            P::Usual,
-            Face::SongSmall},
-    Label(u"标签5", kA, {4, 103, 24, 24}, u"密码"),
-    Line(u"编辑框5", kA, {29, 105, 88, 20}, kBlue, kWhite, true),
-    Label(u"标签6", kA, {133, 103, 35, 24}, u"组织者"),
-    Line(u"编辑框6", kA, {169, 105, 88, 20}, kBlue, kWhite, true),
+    GroupRow(kA, {3, 4, 262, 130}, u"赛事说明", kBlue),
+    LabelRow(1, kA, {4, 12, 24, 24}, u"宗旨"),
+    LineRow(Box::Motto, kA, {29, 13, 194, 20}, kGrey, kWhite, false),
+    ButtonRow(Button::ClearMotto, kA, {225, 13, 32, 20}, u"清空", P::Cross),
+    ButtonRow(Button::RestoreMotto, kA, {225, 13, 32, 20}, u"默认", P::Hand),
+    LabelRow(2, kA, {4, 35, 24, 24}, u"规则"),
+    LineRow(Box::Rules, kA, {29, 36, 194, 20}, kGrey, kWhite, false),
+    ButtonRow(Button::ClearRules, kA, {225, 36, 32, 20}, u"清空", P::Cross),
+    ButtonRow(Button::RestoreRules, kA, {225, 36, 32, 20}, u"默认", P::Hand),
+    LabelRow(3, kA, {4, 57, 24, 24}, u"地点"),
+    LineRow(Box::Venue, kA, {29, 59, 194, 20}, kGrey, kWhite, false),
+    ButtonRow(Button::ClearVenue, kA, {225, 59, 32, 20}, u"清空", P::Cross),
+    ButtonRow(Button::RestoreVenue, kA, {225, 59, 32, 20}, u"默认", P::Hand),
+    LabelRow(4, kA, {4, 81, 24, 24}, u"时间"),
+    LineRow(Box::Time, kA, {29, 82, 160, 20}, qRgb(128, 128, 255), kWhite, true),
+    ButtonRow(Button::Refresh, kA, {191, 82, 32, 20}, u"刷新", P::Cross),
+    ButtonRow(Button::Preset, kA, {225, 82, 32, 20}, u"推荐", P::Hand),
+    ButtonRow(Button::LastState, kA, {225, 82, 32, 20}, u"最后", P::Usual, Face::SongSmall),
+    LabelRow(5, kA, {4, 103, 24, 24}, u"密码"),
+    LineRow(Box::Password, kA, {29, 105, 88, 20}, kBlue, kWhite, true),
+    LabelRow(6, kA, {133, 103, 35, 24}, u"组织者"),
+    LineRow(Box::Organizer, kA, {169, 105, 88, 20}, kBlue, kWhite, true),
 
-    Group(kB, {3, 133, 262, 165}, u"", kBlack),
-    Label(u"标签7", kB, {4, 7, 24, 24}, u"家族"),
-    Line(u"编辑框7", kB, {29, 10, 88, 20}, kNavy, qRgb(230, 230, 255), true),
-    Control{u"标签8",
-            K::Label,
+    GroupRow(kB, {3, 133, 262, 165}, u"", kBlack),
+    LabelRow(7, kB, {4, 7, 24, 24}, u"家族"),
+    LineRow(Box::FirstClan, kB, {29, 10, 88, 20}, kNavy, qRgb(230, 230, 255), true),
+    Control{K::Label,
+            8,
             kB,
             {121, 10, 20, 20},
             u"VS",
@@ -86,21 +79,41 @@ constexpr std::array kControls = {
             false,
             P::Usual,
             Face::VsBadge},
-    Label(u"标签9", kB, {144, 7, 24, 24}, u"家族"),
-    Line(u"编辑框8", kB, {169, 10, 88, 20}, kMaroon, qRgb(255, 230, 255), true),
-    Multi(u"编辑框9", kB, {4, 36, 125, 125}, kNavy),
-    Multi(u"编辑框10", kB, {132, 36, 125, 125}, kMaroon),
+    LabelRow(9, kB, {144, 7, 24, 24}, u"家族"),
+    LineRow(Box::SecondClan, kB, {169, 10, 88, 20}, kMaroon, qRgb(255, 230, 255), true),
+    MultiRow(Box::FirstRoster, kB, {4, 36, 125, 125}, kNavy),
+    MultiRow(Box::SecondRoster, kB, {132, 36, 125, 125}, kMaroon),
 
-    Group(kC, {270, 4, 295, 294}, u"对阵列表", kBlue),
-    Multi(u"编辑框11", kC, {5, 11, 285, 256}, kNavy),
-    Button(u"按钮10", kC, {13, 269, 70, 20}, u"开始排表", P::Hand),
-    Button(u"按钮11", kC, {112, 269, 70, 20}, u"复制内容", P::Hand),
-    Button(u"按钮12", kC, {208, 269, 70, 20}, u"访问官网", P::Hand),
+    GroupRow(kC, {270, 4, 295, 294}, u"对阵列表", kBlue),
+    MultiRow(Box::Output, kC, {5, 11, 285, 256}, kNavy),
+    ButtonRow(Button::Compose, kC, {13, 269, 70, 20}, u"开始排表", P::Hand),
+    ButtonRow(Button::Copy, kC, {112, 269, 70, 20}, u"复制内容", P::Hand),
+    ButtonRow(Button::Visit, kC, {208, 269, 70, 20}, u"访问官网", P::Hand),
 };
 
 }  // namespace
 
 std::span<const Control> Controls() { return kControls; }
+
+QString ObjectName(const Control& control) {
+  const char16_t* kind = u"";
+  switch (control.kind) {
+    case Kind::GroupBox:
+      kind = u"分组框";
+      break;
+    case Kind::Label:
+      kind = u"标签";
+      break;
+    case Kind::LineEdit:
+    case Kind::TextEdit:
+      kind = u"编辑框";
+      break;
+    case Kind::Button:
+      kind = u"按钮";
+      break;
+  }
+  return QString::fromUtf16(kind) + QString::number(control.number);
+}
 
 QPoint CentredPlace(const QRect& screen) {
   return {screen.x() + (screen.width() - kOuterWidth) / 2,

@@ -3,7 +3,10 @@
 #include <QPoint>
 #include <QRect>
 #include <QRgb>
+#include <QString>
 #include <span>
+
+#include "ui/controls.h"
 
 namespace vormaline::layout {
 
@@ -25,10 +28,13 @@ enum class Face { Default, VsBadge, SongSmall };
 
 inline constexpr QRgb kUnset = 0;  // no alpha: the colour the control inherits
 
+// One row of the window's table: which control, where, and how it looks.
 struct Control {
-  const char16_t* name;
   Kind kind;
-  const char16_t* parent;   // nullptr: the window itself
+  // With the kind, the control's window name (编辑框9, 按钮10, 标签8, 分组框2).
+  // For an edit box it is its Box, for a push button its Button (ui/controls.h).
+  int number;
+  int group;                // the parent: 0 the window itself, n 分组框n
   QRect place;              // in the parent's coordinates
   const char16_t* caption;  // nullptr: starts empty
   QRgb text = kUnset;       // caption colour of a group box, text colour otherwise
@@ -40,6 +46,9 @@ struct Control {
 
 // Every control but the web panel, parents before children, in creation order.
 std::span<const Control> Controls();
+
+// The control's window name, its objectName: 编辑框9, 按钮10, 标签8, 分组框2.
+QString ObjectName(const Control& control);
 
 // The window's outer top-left when centred on a screen of that geometry:
 // each free margin halved, remainder dropped.

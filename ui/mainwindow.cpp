@@ -291,22 +291,37 @@ MainWindow::MainWindow() {
 
   setFont(InterfaceFont());
 
+  // The table lists every group box before its children; index 0 is the window.
+  std::array<QWidget*, 4> groups = {this, nullptr, nullptr, nullptr};
   for (const layout::Control& control : layout::Controls()) {
-    QWidget* parent = control.parent ? findChild<QWidget*>(Str(control.parent)) : this;
     QWidget* widget = Make(control);
-    widget->setObjectName(Str(control.name));
-    widget->setParent(parent);
+    widget->setObjectName(layout::ObjectName(control));
+    widget->setParent(groups.at(std::size_t(control.group)));
     widget->setGeometry(control.place);
-    if (auto* box = qobject_cast<QGroupBox*>(widget); box && !box->title().isEmpty()) {
-      new GroupCaption(box);
+    const auto index = std::size_t(control.number - 1);
+    switch (control.kind) {
+      case layout::Kind::GroupBox:
+        groups.at(std::size_t(control.number)) = widget;
+        if (!control.caption || !*control.caption) break;
+        new GroupCaption(static_cast<QGroupBox*>(widget));
+        break;
+      case layout::Kind::LineEdit:
+        boxes_.at(index).line = static_cast<QLineEdit*>(widget);
+        break;
+      case layout::Kind::TextEdit:
+        boxes_.at(index).multi = static_cast<QPlainTextEdit*>(widget);
+        break;
+      case layout::Kind::Button:
+        buttons_.at(index) = static_cast<QPushButton*>(widget);
+        break;
+      case layout::Kind::Label:
+        break;
     }
   }
 
-  SetText(QStringLiteral("编辑框11"), UsageText());
-  firstRoster_ = Find(QStringLiteral("编辑框9"));
-  secondRoster_ = Find(QStringLiteral("编辑框10"));
+  SetText(Box::Output, UsageText());
   // Given before the window is shown, so the first activation lands here.
-  firstRoster_->setFocus(Qt::OtherFocusReason);
+  FirstRoster()->setFocus(Qt::OtherFocusReason);
   qApp->installEventFilter(this);
 }
 
@@ -323,78 +338,70 @@ std::unique_ptr<MainWindow> MainWindow::Create(WebPanelFactory& webPanels,
   return window;
 }
 
-QWidget* MainWindow::Find(const QString& control) const {
-  QWidget* widget = findChild<QWidget*>(control);
-  if (!widget) qWarning("No control named %s", qPrintable(control));
-  return widget;
+QPlainTextEdit* MainWindow::FirstRoster() const { return boxes_[IndexOf(Box::FirstRoster)].multi; }
+QPlainTextEdit* MainWindow::SecondRoster() const {
+  return boxes_[IndexOf(Box::SecondRoster)].multi;
 }
 
-std::string MainWindow::Text(const QString& control) const {
-  QWidget* widget = Find(control);
-  if (auto* line = qobject_cast<QLineEdit*>(widget)) return ToGbk(line->text());
-  if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) return ToGbk(PlainText(multi));
-  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return ToGbk(button->text());
-  if (auto* label = qobject_cast<QLabel*>(widget)) return ToGbk(label->text());
-  if (auto* group = qobject_cast<QGroupBox*>(widget)) return ToGbk(group->title());
-  return {};
+std::string MainWindow::Text(Box box) const {
+  const EditBox& edit = boxes_.at(std::size_t(IndexOf(box)));
+  return ToGbk(edit.line ? edit.line->text() : PlainText(edit.multi));
 }
 
-void MainWindow::SetText(const QString& control, std::string_view gbk) {
-  QWidget* widget = Find(control);
+void MainWindow::SetText(Box box, std::string_view gbk) {
+  const EditBox& edit = boxes_.at(std::size_t(IndexOf(box)));
   const QString text = FromGbk(gbk);
-  if (auto* line = qobject_cast<QLineEdit*>(widget)) {
-    line->setText(text);
-    line->setCursorPosition(0);
-  } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) {
+  if (edit.line) {
+    edit.line->setText(text);
+    edit.line->setCursorPosition(0);
+  } else {
     // Clears the undo history too, and leaves the caret and the view at the top.
-    multi->setPlainText(text);
-    multi->moveCursor(QTextCursor::Start);
-    multi->verticalScrollBar()->setValue(0);
-  } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-    button->setText(text);
-  } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-    label->setText(text);
-  } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
-    group->setTitle(text);
+    edit.multi->setPlainText(text);
+    edit.multi->moveCursor(QTextCursor::Start);
+    edit.multi->verticalScrollBar()->setValue(0);
   }
 }
 
-void MainWindow::Append(const QString& control, std::string_view gbk) {
-  QWidget* widget = Find(control);
-  const QString text = FromGbk(gbk);
-  if (auto* line = qobject_cast<QLineEdit*>(widget)) {
-    // setText drops the undo history, so the append cannot be undone.
-    line->setText(line->text() + text);
-    line->end(false);
-  } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) {
-    QTextDocument* document = multi->document();
-    const bool undo = document->isUndoRedoEnabled();
-    document->setUndoRedoEnabled(false);
-    QTextCursor cursor(document);
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text);
-    document->setUndoRedoEnabled(undo);
-    multi->setTextCursor(cursor);
-    multi->ensureCursorVisible();
-  }
+void MainWindow::Append(Box box, std::string_view gbk) {
+  QPlainTextEdit* multi = boxes_.at(std::size_t(IndexOf(box))).multi;
+  if (!multi) return;
+  QTextDocument* document = multi->document();
+  const bool undo = document->isUndoRedoEnabled();
+  document->setUndoRedoEnabled(false);
+  QTextCursor cursor(document);
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertText(FromGbk(gbk));
+  document->setUndoRedoEnabled(undo);
+  multi->setTextCursor(cursor);
+  multi->ensureCursorVisible();
 }
 
-void MainWindow::SetShown(const QString& control, bool shown) {
-  QWidget* widget = Find(control);
-  if (!widget) return;
-  // A control that hides itself (a button of a pair, clicked) must not pass the
+void MainWindow::SetShown(Button button, bool shown) {
+  QPushButton* widget = buttons_.at(std::size_t(IndexOf(button)));
+  // A button that hides itself (one of a pair, clicked) must not pass the
   // focus on to whichever control follows it in creation order.
-  if (!shown && (widget == focusWidget() || widget->isAncestorOf(focusWidget()))) {
-    firstRoster_->setFocus(Qt::OtherFocusReason);
-  }
+  if (!shown && widget == focusWidget()) FirstRoster()->setFocus(Qt::OtherFocusReason);
   widget->setVisible(shown);
+}
+
+void MainWindow::OnClick(Button button, std::function<void()> command) {
+  connect(buttons_.at(std::size_t(IndexOf(button))), &QPushButton::clicked, this,
+          std::move(command));
+}
+
+void MainWindow::ShowForTyping() {
+  show();
+  raise();
+  activateWindow();
+  FirstRoster()->setFocus(Qt::ActiveWindowFocusReason);
+  FirstRoster()->moveCursor(QTextCursor::End);
 }
 
 void MainWindow::MoveFocusInCycle(bool backward) {
   QWidget* current = focusWidget();
-  QWidget* next = backward ? secondRoster_ : firstRoster_;
-  if (current == firstRoster_) next = secondRoster_;
-  if (current == secondRoster_) next = firstRoster_;
+  QWidget* next = backward ? SecondRoster() : FirstRoster();
+  if (current == FirstRoster()) next = SecondRoster();
+  if (current == SecondRoster()) next = FirstRoster();
   next->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
 }
 

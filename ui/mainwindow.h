@@ -1,17 +1,26 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "ui/controls.h"
 #include "ui/services.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
 
 namespace vormaline {
 
-// The program's only window. Every control carries its name (编辑框9, 按钮10, ...)
-// as objectName; the rest of the program reaches controls by that name only,
-// through the operations below, with texts as GBK bytes and CR LF line breaks.
+// The program's only window, built from the layout table (ui/layout.cpp). The
+// rest of the program reaches its controls by id (ui/controls.h) through the
+// operations below, with texts as GBK bytes and CR LF line breaks. Every
+// control also carries its window name (编辑框9, 按钮10, ...) as objectName,
+// for the tests and the end-to-end test.
 class MainWindow : public QWidget {
   Q_OBJECT
 
@@ -22,12 +31,22 @@ class MainWindow : public QWidget {
                                             const WebPanelSettings& panel);
   ~MainWindow() override;
 
-  std::string Text(const QString& control) const;
-  void SetText(const QString& control, std::string_view gbk);
-  // Moves the caret to the end, keeps it in view and inserts there; not undoable.
-  void Append(const QString& control, std::string_view gbk);
-  void SetShown(const QString& control, bool shown);
-  // QWidget::close() is the fifth operation: the same path as the close box and Esc.
+  std::string Text(Box box) const;
+  // Replaces the box's text and clears its undo history; the caret and the
+  // view go to the start.
+  void SetText(Box box, std::string_view gbk);
+  // Adds to the end of a multi-line box (a roster or the output), in one step
+  // that cannot be undone; the caret stays behind it with the end in view.
+  // Nothing appends to a single-line box, which is left as it is.
+  void Append(Box box, std::string_view gbk);
+  void SetShown(Button button, bool shown);
+  // Runs `command` on every click of the button while the window exists.
+  void OnClick(Button button, std::function<void()> command);
+
+  // Shows the window in front, with the caret at the end of the first roster,
+  // where the user goes on typing names. Closing is QWidget::close(): the same
+  // path as the close box and Esc.
+  void ShowForTyping();
 
  signals:
   // Emitted once, when the window accepts a close, while every control still exists.
@@ -41,11 +60,17 @@ class MainWindow : public QWidget {
 
  private:
   MainWindow();
-  QWidget* Find(const QString& control) const;
   void MoveFocusInCycle(bool backward);
+  QPlainTextEdit* FirstRoster() const;
+  QPlainTextEdit* SecondRoster() const;
 
-  QWidget* firstRoster_ = nullptr;
-  QWidget* secondRoster_ = nullptr;
+  // Each box is one of the two kinds; the other pointer is null.
+  struct EditBox {
+    QLineEdit* line = nullptr;
+    QPlainTextEdit* multi = nullptr;
+  };
+  std::array<EditBox, kBoxCount> boxes_{};
+  std::array<QPushButton*, kButtonCount> buttons_{};
   bool closing_ = false;
 };
 

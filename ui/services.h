@@ -36,6 +36,8 @@ struct WebPanelSettings {
   int textSize = 2;     // 0 smallest .. 4 largest, clamped
   bool offline = false;
   bool silent = false;
+
+  bool operator==(const WebPanelSettings&) const = default;
 };
 
 class WebPanelFactory {

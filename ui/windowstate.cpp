@@ -6,61 +6,56 @@ namespace {
 
 // The seven stored fields and their boxes, in the order the settings store visits them.
 struct FieldBox {
-  const QString& box;
+  Box box;
   std::string EventFields::*field;
 };
-const FieldBox kFieldBoxes[] = {
-    {box::kMotto, &EventFields::motto},           {box::kRules, &EventFields::rules},
-    {box::kVenue, &EventFields::venue},           {box::kPassword, &EventFields::password},
-    {box::kOrganizer, &EventFields::organizer},   {box::kFirstClan, &EventFields::firstClan},
-    {box::kSecondClan, &EventFields::secondClan},
+constexpr FieldBox kStoredFields[] = {
+    {Box::Motto, &EventFields::motto},           {Box::Rules, &EventFields::rules},
+    {Box::Venue, &EventFields::venue},           {Box::Password, &EventFields::password},
+    {Box::Organizer, &EventFields::organizer},   {Box::FirstClan, &EventFields::firstClan},
+    {Box::SecondClan, &EventFields::secondClan},
 };
 
-void ShowRoster(MainWindow& window, const QString& name, const Roster& roster) {
-  window.SetText(name, {});
+void ShowRoster(MainWindow& window, Box box, const Roster& roster) {
+  window.SetText(box, {});
   // One append of the whole box text ends where one append per member would:
   // same text, caret behind the last CR LF, end in view.
-  if (!roster.empty()) window.Append(name, RosterBoxText(roster));
+  if (!roster.empty()) window.Append(box, RosterBoxText(roster));
+}
+
+// The seven stored fields as the window shows them; the time stays empty.
+EventFields ReadFields(const MainWindow& window) {
+  EventFields fields;
+  for (const FieldBox& item : kStoredFields) fields.*item.field = window.Text(item.box);
+  return fields;
 }
 
 }  // namespace
 
-EventFields ReadFields(const MainWindow& window) {
-  EventFields fields;
-  for (const FieldBox& item : kFieldBoxes) fields.*item.field = window.Text(item.box);
-  return fields;
-}
-
 WorkingState ReadState(const MainWindow& window) {
   WorkingState state;
   state.fields = ReadFields(window);
-  state.firstRoster = RosterFromBoxText(window.Text(box::kFirstRoster));
-  state.secondRoster = RosterFromBoxText(window.Text(box::kSecondRoster));
+  state.firstRoster = RosterFromBoxText(window.Text(Box::FirstRoster));
+  state.secondRoster = RosterFromBoxText(window.Text(Box::SecondRoster));
   return state;
 }
 
 MatchSheet ReadMatchSheet(const MainWindow& window) {
   MatchSheet sheet;
-  sheet.firstClan = window.Text(box::kFirstClan);
-  sheet.secondClan = window.Text(box::kSecondClan);
-  sheet.motto = window.Text(box::kMotto);
-  sheet.rules = window.Text(box::kRules);
-  sheet.time = window.Text(box::kTime);
-  sheet.venue = window.Text(box::kVenue);
-  sheet.organizer = window.Text(box::kOrganizer);
-  sheet.password = window.Text(box::kPassword);
-  sheet.firstRoster = window.Text(box::kFirstRoster);
-  sheet.secondRoster = window.Text(box::kSecondRoster);
+  static_cast<EventFields&>(sheet) = ReadFields(window);
+  sheet.time = window.Text(Box::Time);
+  sheet.firstRoster = window.Text(Box::FirstRoster);
+  sheet.secondRoster = window.Text(Box::SecondRoster);
   return sheet;
 }
 
 void ShowFields(MainWindow& window, const EventFields& fields) {
-  for (const FieldBox& item : kFieldBoxes) window.SetText(item.box, fields.*item.field);
+  for (const FieldBox& item : kStoredFields) window.SetText(item.box, fields.*item.field);
 }
 
 void ShowRosters(MainWindow& window, const Roster& first, const Roster& second) {
-  ShowRoster(window, box::kFirstRoster, first);
-  ShowRoster(window, box::kSecondRoster, second);
+  ShowRoster(window, Box::FirstRoster, first);
+  ShowRoster(window, Box::SecondRoster, second);
 }
 
 void ShowState(MainWindow& window, const WorkingState& state) {

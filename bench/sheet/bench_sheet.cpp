@@ -7,7 +7,6 @@
 
 #include "sheet/matchsheet.h"
 #include "sheet/splittext.h"
-#include "sheet/splitviews.h"
 #include "support/rosters.h"
 
 namespace {
@@ -47,18 +46,6 @@ void BM_SplitTextCrLf(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_SplitTextCrLf)->Unit(benchmark::kMillisecond);
-
-// The same scan without making a string of every member: shows how much of
-// SplitText's time goes to the list of millions of new strings.
-void BM_SplitViewsCrLf(benchmark::State& state) {
-  const std::string& text = BigRoster();
-  for (auto _ : state) {
-    auto members = vormaline::SplitViews(text, "\r\n");
-    benchmark::DoNotOptimize(members.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
-}
-BENCHMARK(BM_SplitViewsCrLf)->Unit(benchmark::kMillisecond);
 
 void BM_ComposeMatchSheet(benchmark::State& state) {
   const std::size_t pairs = Smoke() ? 1000 : static_cast<std::size_t>(state.range(0));

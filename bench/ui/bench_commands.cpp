@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "app/qtservices.h"
 #include "settings/settingsfile.h"
 #include "sheet/matchsheet.h"
 #include "support/fakes.h"
@@ -19,7 +20,6 @@
 #include "ui/commands.h"
 #include "ui/gbktext.h"
 #include "ui/mainwindow.h"
-#include "ui/qtservices.h"
 #include "ui/windowstate.h"
 
 namespace {
@@ -30,7 +30,7 @@ int Members() { return bench::Smoke() ? 200 : 10000; }
 
 // One shown window with its commands, the rosters filled in.
 struct Bench {
-  QtClock clock;
+  fakes::FakeClock clock;
   QtClipboard clipboard;
   fakes::FakeLinks links;
   fakes::FakePanels panels;
@@ -41,8 +41,8 @@ struct Bench {
 
   Bench() {
     ConnectCommands(*window, settings, services);
-    window->SetText(box::kFirstRoster, bench::RosterText(Members(), 1));
-    window->SetText(box::kSecondRoster, bench::RosterText(Members(), 2));
+    window->SetText(Box::FirstRoster, bench::RosterText(Members(), 1));
+    window->SetText(Box::SecondRoster, bench::RosterText(Members(), 2));
     window->show();
     QCoreApplication::processEvents();
   }
@@ -50,7 +50,9 @@ struct Bench {
   QPushButton* Button(const char16_t* name) {
     return window->findChild<QPushButton*>(QString::fromUtf16(name));
   }
-  QPlainTextEdit* Output() { return window->findChild<QPlainTextEdit*>(box::kOutput); }
+  QPlainTextEdit* Output() {
+    return window->findChild<QPlainTextEdit*>(QString::fromUtf16(u"编辑框11"));
+  }
 };
 
 // Made on first use and destroyed in main(), while the application still exists.
@@ -62,7 +64,7 @@ Bench& TheBench() {
 }
 
 // Leaves a different text in the box between runs, as a user's second compose would find.
-void ResetOutput(Bench& bench) { bench.window->SetText(box::kOutput, "x"); }
+void ResetOutput(Bench& bench) { bench.window->SetText(Box::Output, "x"); }
 
 void BM_ComposeClick(benchmark::State& state) {
   Bench& bench = TheBench();
@@ -90,14 +92,14 @@ void BM_ComposeFiveAppendsPerLine(benchmark::State& state) {
     const ComposedSheet sheet = ComposeMatchSheet(input);
     const Roster first = RosterFromBoxText(input.firstRoster);
     const Roster second = RosterFromBoxText(input.secondRoster);
-    window.SetText(box::kOutput, sheet.header);
+    window.SetText(Box::Output, sheet.header);
     const std::size_t n = std::max(first.size(), second.size());
     for (std::size_t i = 0; i < n; ++i) {
-      window.Append(box::kOutput, std::to_string(i + 1) + "\xA1\xA2");
-      window.Append(box::kOutput, i < first.size() ? first[i] : std::string());
-      window.Append(box::kOutput, " []VS[] ");
-      window.Append(box::kOutput, i < second.size() ? second[i] : std::string());
-      window.Append(box::kOutput, "\r\n");
+      window.Append(Box::Output, std::to_string(i + 1) + "\xA1\xA2");
+      window.Append(Box::Output, i < first.size() ? first[i] : std::string());
+      window.Append(Box::Output, " []VS[] ");
+      window.Append(Box::Output, i < second.size() ? second[i] : std::string());
+      window.Append(Box::Output, "\r\n");
     }
     QCoreApplication::processEvents();
   }

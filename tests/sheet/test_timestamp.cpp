@@ -36,21 +36,8 @@ TEST(TimeStampTextTest, Table) {
        "0\xB7\xD6"},
   };
   for (const StampCase& c : cases) {
-    const LocalTime& t = c.time;
-    EXPECT_EQ(TimeStampText(t.year, t.month, t.day, t.hour, t.minute), c.expected);
-    EXPECT_EQ(TimeStampText(t), c.expected);
+    EXPECT_EQ(TimeStampText(c.time), c.expected);
   }
-}
-
-TEST(TimeStampTextTest, ClockReadingIsALocalDateAndTime) {
-  const LocalTime now = ReadLocalClock();
-  EXPECT_GE(now.year, 2024);
-  EXPECT_TRUE(now.month >= 1 && now.month <= 12);
-  EXPECT_TRUE(now.day >= 1 && now.day <= 31);
-  EXPECT_TRUE(now.hour >= 0 && now.hour <= 23);
-  EXPECT_TRUE(now.minute >= 0 && now.minute <= 59);
-  const std::size_t length = CurrentTimeStampText().size();
-  EXPECT_TRUE(length >= 19 && length <= 23) << length;
 }
 
 }  // namespace

@@ -1,37 +1,37 @@
 #pragma once
 
-// Fakes of the platform services for widget tests and benchmarks: each records
-// what the program asked of it and touches nothing outside the process.
+// Fakes of the platform services for the widget and program tests and the
+// benchmarks: each records what the program asked of it and touches nothing
+// outside the process.
 
 #include <QRect>
 #include <QString>
-#include <QWidget>
 #include <string>
 #include <vector>
 
 #include "ui/services.h"
 
+class QWidget;
+
 namespace vormaline::fakes {
 
+// Always reads the same time, 2024年3月5日 8点7分 unless a test sets another.
 class FakeClock : public Clock {
  public:
-  LocalTime Now() override {
-    ++reads;
-    return now;
-  }
+  LocalTime Now() override;
   LocalTime now{2024, 3, 5, 8, 7};
   int reads = 0;
 };
 
 class FakeClipboard : public Clipboard {
  public:
-  void PutText(const QString& text) override { texts.push_back(text); }
+  void PutText(const QString& text) override;
   std::vector<QString> texts;
 };
 
 class FakeLinks : public LinkOpener {
  public:
-  void Open(const std::string& address) override { opened.push_back(address); }
+  void Open(const std::string& address) override;
   std::vector<std::string> opened;
 };
 
@@ -39,13 +39,7 @@ class FakeLinks : public LinkOpener {
 class FakePanels : public WebPanelFactory {
  public:
   QWidget* Create(const WebPanelSettings& settings, QWidget* parent,
-                  const QRect& geometry) override {
-    requested.push_back(settings);
-    if (fail) return nullptr;
-    auto* panel = new QWidget(parent);
-    panel->setGeometry(geometry);
-    return panel;
-  }
+                  const QRect& geometry) override;
   bool fail = false;
   std::vector<WebPanelSettings> requested;
 };
@@ -53,10 +47,18 @@ class FakePanels : public WebPanelFactory {
 // Answers every warning at once and keeps its title and text.
 class FakeMessages : public MessageBox {
  public:
-  void Warn(const QString& title, const QString& text) override {
-    warnings.push_back(title + "\n" + text);
-  }
+  void Warn(const QString& title, const QString& text) override;
   std::vector<QString> warnings;
+};
+
+// One of each, wired into a Services.
+struct FakeServices {
+  FakeClock clock;
+  FakeClipboard clipboard;
+  FakeLinks links;
+  FakePanels panels;
+  FakeMessages messages;
+  Services services{clock, clipboard, links, panels, messages};
 };
 
 }  // namespace vormaline::fakes

@@ -90,4 +90,4 @@ class IconTest : public QObject {
 };
 
 QTEST_MAIN(IconTest)
-#include "icon_test.moc"
+#include "test_icon.moc"

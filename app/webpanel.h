@@ -16,8 +16,4 @@ class WebEnginePanelFactory : public WebPanelFactory {
 // sizes act as the nearest end.
 double ZoomFactorForTextSize(int textSize);
 
-// Whether the engine can start at all: without its helper process Qt WebEngine
-// aborts the whole program on first use instead of failing.
-bool WebEngineAvailable();
-
 }  // namespace vormaline

@@ -1,16 +1,22 @@
-#include "ui/qtservices.h"
+#include "app/qtservices.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QUrl>
+#include <ctime>
 
 #include "ui/gbktext.h"
 
 namespace vormaline {
 
-LocalTime QtClock::Now() { return ReadLocalClock(); }
+LocalTime QtClock::Now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
+}
 
 void QtClipboard::PutText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
 

@@ -1,5 +1,3 @@
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -17,21 +15,19 @@
 #include "settings/settingsfile.h"
 #include "settings/settingskeys.h"
 #include "support/fakes.h"
+#include "support/files.h"
+#include "support/qtbytes.h"
 #include "ui/addresses.h"
 #include "ui/commands.h"
 #include "ui/mainwindow.h"
-#include "ui/qtservices.h"
 #include "ui/windowstate.h"
 
 using namespace vormaline;
+using test::Bytes;
+using test::ReadBytes;
 namespace k = vormaline::settingskeys;
 
 namespace {
-
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 QString Name(const char16_t* name) { return QString::fromUtf16(name); }
 
@@ -65,31 +61,33 @@ std::string FixtureFile() {
 }
 
 // What the boxes hold before each click: none of it is in the settings file.
-const std::vector<std::pair<const char16_t*, std::string>> kTyped = {
-    {u"编辑框1", "t1"},         {u"编辑框2", "t2"}, {u"编辑框3", "t3"},        {u"编辑框4", "t4"},
-    {u"编辑框5", "t5"},         {u"编辑框6", "t6"}, {u"编辑框7", "t7"},        {u"编辑框8", "t8"},
-    {u"编辑框9", "x\r\ny\r\n"}, {u"编辑框10", "z"}, {u"编辑框11", "my notes"},
+const std::vector<std::pair<Box, std::string>> kTyped = {
+    {Box::Motto, "t1"},       {Box::Rules, "t2"},        {Box::Venue, "t3"},
+    {Box::Time, "t4"},        {Box::Password, "t5"},     {Box::Organizer, "t6"},
+    {Box::FirstClan, "t7"},   {Box::SecondClan, "t8"},   {Box::FirstRoster, "x\r\ny\r\n"},
+    {Box::SecondRoster, "z"}, {Box::Output, "my notes"},
 };
 
 const char16_t* const kPairButtons[] = {u"按钮1", u"按钮2", u"按钮3", u"按钮4",
                                         u"按钮5", u"按钮6", u"按钮7", u"按钮8"};
 
-using Texts = std::vector<std::pair<const char16_t*, std::string>>;
+using Texts = std::vector<std::pair<Box, std::string>>;
 
-const Texts kPresetFields = {{u"编辑框1", "pmotto"}, {u"编辑框2", "prules"}, {u"编辑框3", "pvenue"},
-                             {u"编辑框5", "ppass"},  {u"编辑框6", "porg"},   {u"编辑框7", "pclan1"},
-                             {u"编辑框8", "pclan2"}};
+const Texts kPresetFields = {{Box::Motto, "pmotto"},     {Box::Rules, "prules"},
+                             {Box::Venue, "pvenue"},     {Box::Password, "ppass"},
+                             {Box::Organizer, "porg"},   {Box::FirstClan, "pclan1"},
+                             {Box::SecondClan, "pclan2"}};
 
 Texts StateFieldsAndRosters() {
-  return {{u"编辑框1", "\xD3\xD1\xD2\xEA"},
-          {u"编辑框2", "srules"},
-          {u"编辑框3", "svenue"},
-          {u"编辑框5", "spass"},
-          {u"编辑框6", "sorg"},
-          {u"编辑框7", "sclan1"},
-          {u"编辑框8", "sclan2"},
-          {u"编辑框9", "a1\r\n\r\na3\r\n"},
-          {u"编辑框10", "b1\r\nb2\r\n"}};
+  return {{Box::Motto, "\xD3\xD1\xD2\xEA"},
+          {Box::Rules, "srules"},
+          {Box::Venue, "svenue"},
+          {Box::Password, "spass"},
+          {Box::Organizer, "sorg"},
+          {Box::FirstClan, "sclan1"},
+          {Box::SecondClan, "sclan2"},
+          {Box::FirstRoster, "a1\r\n\r\na3\r\n"},
+          {Box::SecondRoster, "b1\r\nb2\r\n"}};
 }
 
 struct ClickCase {
@@ -104,16 +102,16 @@ const std::vector<const char16_t*> kStartShown = {u"按钮4", u"按钮5", u"按�
 
 std::vector<ClickCase> ClickCases() {
   return {
-      {"motto clear", {}, u"按钮4", {{u"编辑框1", ""}}, {u"按钮1", u"按钮5", u"按钮6", u"按钮7"}},
+      {"motto clear", {}, u"按钮4", {{Box::Motto, ""}}, {u"按钮1", u"按钮5", u"按钮6", u"按钮7"}},
       {"motto restore gives the saved value",
        {u"按钮4"},
        u"按钮1",
-       {{u"编辑框1", "\xD3\xD1\xD2\xEA"}},
+       {{Box::Motto, "\xD3\xD1\xD2\xEA"}},
        kStartShown},
-      {"rules clear", {}, u"按钮5", {{u"编辑框2", ""}}, {u"按钮4", u"按钮2", u"按钮6", u"按钮7"}},
-      {"rules restore", {u"按钮5"}, u"按钮2", {{u"编辑框2", "srules"}}, kStartShown},
-      {"venue clear", {}, u"按钮6", {{u"编辑框3", ""}}, {u"按钮4", u"按钮5", u"按钮3", u"按钮7"}},
-      {"venue restore", {u"按钮6"}, u"按钮3", {{u"编辑框3", "svenue"}}, kStartShown},
+      {"rules clear", {}, u"按钮5", {{Box::Rules, ""}}, {u"按钮4", u"按钮2", u"按钮6", u"按钮7"}},
+      {"rules restore", {u"按钮5"}, u"按钮2", {{Box::Rules, "srules"}}, kStartShown},
+      {"venue clear", {}, u"按钮6", {{Box::Venue, ""}}, {u"按钮4", u"按钮5", u"按钮3", u"按钮7"}},
+      {"venue restore", {u"按钮6"}, u"按钮3", {{Box::Venue, "svenue"}}, kStartShown},
       {"recommend", {}, u"按钮7", kPresetFields, {u"按钮4", u"按钮5", u"按钮6", u"按钮8"}},
       {"recommend keeps the rows' buttons",
        {u"按钮4", u"按钮5", u"按钮6"},
@@ -129,7 +127,7 @@ std::vector<ClickCase> ClickCases() {
       {"refresh",
        {},
        u"按钮9",
-       {{u"编辑框4",
+       {{Box::Time,
          "2024\xC4\xEA"
          "3\xD4\xC2"
          "5\xC8\xD5 8\xB5\xE3"
@@ -149,7 +147,7 @@ class CommandsTest : public QObject {
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<SettingsFile> settings_;
   fakes::FakeClock clock_;
-  QtClipboard clipboard_;
+  fakes::FakeClipboard clipboard_;
   fakes::FakeLinks links_;
   fakes::FakePanels panels_;
   fakes::FakeMessages messages_;
@@ -165,7 +163,14 @@ class CommandsTest : public QObject {
     out << bytes;
   }
 
-  QPlainTextEdit* Output() const { return window_->findChild<QPlainTextEdit*>(box::kOutput); }
+  // What the last copy put on the clipboard.
+  QString Copied() const {
+    return clipboard_.texts.empty() ? QStringLiteral("(nothing)") : clipboard_.texts.back();
+  }
+
+  QPlainTextEdit* Output() const {
+    return window_->findChild<QPlainTextEdit*>(QStringLiteral("编辑框11"));
+  }
 
   bool Shown(const char16_t* button) const {
     return !window_->findChild<QPushButton*>(Name(button))->isHidden();
@@ -179,12 +184,12 @@ class CommandsTest : public QObject {
   }
 
   void TypeEverywhere() {
-    for (const auto& [name, text] : kTyped) window_->SetText(Name(name), text);
+    for (const auto& [box, text] : kTyped) window_->SetText(box, text);
   }
 
   void SetRosters(const std::string& first, const std::string& second) {
-    window_->SetText(box::kFirstRoster, first);
-    window_->SetText(box::kSecondRoster, second);
+    window_->SetText(Box::FirstRoster, first);
+    window_->SetText(Box::SecondRoster, second);
   }
 
  private slots:
@@ -194,14 +199,16 @@ class CommandsTest : public QObject {
     WriteFile(FixtureFile());
     settings_ = std::make_unique<SettingsFile>(FilePath());
     clock_ = fakes::FakeClock();
+    clipboard_.texts.clear();
     links_.opened.clear();
     services_ =
         std::make_unique<Services>(Services{clock_, clipboard_, links_, panels_, messages_});
     window_ = MainWindow::Create(panels_, WebPanelSettings{});
     QVERIFY(window_);
     // The buttons as the start-up leaves them.
-    for (const char16_t* hidden : {u"按钮3", u"按钮2", u"按钮1", u"按钮8"}) {
-      window_->SetShown(Name(hidden), false);
+    for (Button hidden :
+         {Button::RestoreVenue, Button::RestoreRules, Button::RestoreMotto, Button::LastState}) {
+      window_->SetShown(hidden, false);
     }
     ConnectCommands(*window_, *settings_, *services_);
     window_->show();
@@ -230,20 +237,18 @@ class CommandsTest : public QObject {
 
     Click(c.button);
 
-    for (auto [name, text] : kTyped) {
-      for (const auto& [changedName, changedText] : c.changed) {
-        if (Name(changedName) == Name(name)) text = changedText;
+    for (auto [box, text] : kTyped) {
+      for (const auto& [changedBox, changedText] : c.changed) {
+        if (changedBox == box) text = changedText;
       }
-      QCOMPARE(QByteArray::fromStdString(window_->Text(Name(name))),
-               QByteArray::fromStdString(text));
+      QCOMPARE(Bytes(window_->Text(box)), Bytes(text));
     }
     for (const char16_t* button : kPairButtons) {
       bool expected = false;
       for (const char16_t* shown : c.shown) expected = expected || Name(shown) == Name(button);
       QVERIFY2(Shown(button) == expected, qPrintable(Name(button)));
     }
-    QCOMPARE(QByteArray::fromStdString(ReadBytes(FilePath())),
-             QByteArray::fromStdString(fileBefore));
+    QCOMPARE(Bytes(ReadBytes(FilePath())), Bytes(fileBefore));
     QCOMPARE(std::distance(std::filesystem::directory_iterator(dir_->path().toStdString()),
                            std::filesystem::directory_iterator()),
              1);
@@ -254,11 +259,10 @@ class CommandsTest : public QObject {
     QCOMPARE(clock_.reads, 1);
     clock_.now = LocalTime{2025, 12, 31, 23, 59};
     Click(u"按钮9");
-    QCOMPARE(QByteArray::fromStdString(window_->Text(box::kTime)),
-             QByteArray("2025\xC4\xEA"
-                        "12\xD4\xC2"
-                        "31\xC8\xD5 23\xB5\xE3"
-                        "59\xB7\xD6"));
+    QCOMPARE(QByteArray::fromStdString(window_->Text(Box::Time)), QByteArray("2025\xC4\xEA"
+                                                                             "12\xD4\xC2"
+                                                                             "31\xC8\xD5 23\xB5\xE3"
+                                                                             "59\xB7\xD6"));
   }
 
   void restoreReadsTheFileAtTheClick() {
@@ -267,68 +271,46 @@ class CommandsTest : public QObject {
     changed.replace(changed.find("svenue"), 6, "new venue");
     WriteFile(changed);
     Click(u"按钮3");
-    QCOMPARE(QByteArray::fromStdString(window_->Text(box::kVenue)), QByteArray("new venue"));
+    QCOMPARE(QByteArray::fromStdString(window_->Text(Box::Venue)), QByteArray("new venue"));
   }
 
   void fileDeletedDuringTheRun() {
     TypeEverywhere();
     std::filesystem::remove(FilePath());
     Click(u"按钮7");
-    for (const QString& field : {box::kMotto, box::kRules, box::kVenue, box::kPassword,
-                                 box::kOrganizer, box::kFirstClan, box::kSecondClan}) {
-      QVERIFY2(window_->Text(field).empty(), qPrintable(field));
+    for (Box field : {Box::Motto, Box::Rules, Box::Venue, Box::Password, Box::Organizer,
+                      Box::FirstClan, Box::SecondClan}) {
+      QVERIFY2(window_->Text(field).empty(), qPrintable(QString::number(int(field))));
     }
-    QCOMPARE(window_->Text(box::kFirstRoster), std::string("x\r\ny\r\n"));
-    QCOMPARE(window_->Text(box::kTime), std::string("t4"));
+    QCOMPARE(window_->Text(Box::FirstRoster), std::string("x\r\ny\r\n"));
+    QCOMPARE(window_->Text(Box::Time), std::string("t4"));
     Click(u"按钮8");
-    QVERIFY(window_->Text(box::kFirstRoster).empty());
-    QVERIFY(window_->Text(box::kSecondRoster).empty());
-    window_->SetText(box::kMotto, "typed");
+    QVERIFY(window_->Text(Box::FirstRoster).empty());
+    QVERIFY(window_->Text(Box::SecondRoster).empty());
+    window_->SetText(Box::Motto, "typed");
     Click(u"按钮4");
     Click(u"按钮1");
-    QVERIFY(window_->Text(box::kMotto).empty());
+    QVERIFY(window_->Text(Box::Motto).empty());
     QVERIFY(!std::filesystem::exists(FilePath()));
   }
 
+  // The sheet of the tricky names, from the boxes: the same bytes as the core's
+  // composition gives, whatever the output box held before.
   void composeReplacesWhateverTheBoxHeld() {
-    window_->SetText(box::kFirstClan, "Alpha");
-    window_->SetText(box::kSecondClan, "\xC1\xFA");
-    window_->SetText(box::kMotto, "m");
-    window_->SetText(box::kRules, "r");
-    window_->SetText(box::kTime, "t");
-    window_->SetText(box::kVenue, "v");
-    window_->SetText(box::kOrganizer, "o");
-    window_->SetText(box::kPassword, "p");
-    SetRosters("A1", "\r\nB2\r\n");
-    window_->SetText(box::kOutput, "my own notes\r\n");
-    const std::string expected =
-        "\xA8q\xA8T\xA8T\xA8T\xA8T\xA8T\xA8T\xA8T\xA8T\xA8T\xA8T\xA8T\xA8T\xA8T\xA8T\xA8T\xA8T\xA8T"
-        "\xA8T\xA8T\xA8T\xA8r\r\n\xA8U\xA1\xFE\xA1\xEF\xA1\xEF\xA1\xEF\xA1\xFE \xA3\xD6\xA3\xCF\xA3"
-        "\xD2\xA3\xCD\xA3\xC1\xA3\xCC\xA3\xC9\xA3\xCE\xA3\xC5 \xA1\xFE\xA1\xEF\xA1\xEF\xA1\xEF\xA1"
-        "\xFE\xA8U\r\n\xA8t\xA8T\xA8T\xA8T\xA8T\xA8T\xA8T\xA8T\xA8T\xA8T\xA8T\xA8T\xA8T\xA8T\xA8T"
-        "\xA8T\xA8T\xA8T\xA8T\xA8T\xA8T\xA8s\r\n"
-        "  \xA1\xBC"
-        "Alpha\xA1\xBD\xBC\xD2\xD7\xE5\xA1\xF1 VS \xA1\xF1\xBC\xD2\xD7\xE5\xA1\xBC\xC1"
-        "\xFA\xA1\xBD \r\n------------------------------------------\r\n\xA1\xBE\xD7\xDA\xD6\xBC"
-        "\xA1\xBFm\r\n\xA1\xBE\xB9\xE6\xD4\xF2\xA1\xBFr\r\n\xA1\xBE\xCA\xB1\xBC\xE4\xA1\xBFt\r\n"
-        "\xA1\xBE\xB5\xD8\xB5\xE3\xA1\xBFv\r\n------------------------------------------\r\n\xA1"
-        "\xBC\xD7\xE9\xD6\xAF\xD5\xDF\xA3\xBAo\xA1\xBD\xA1\xBC\xCD\xB3\xD2\xBB\xC3\xDC\xC2\xEB\xA3"
-        "\xBAp\xA1\xBD\r\n------------------------------------------\r\n"
-        "1\xA1\xA2"
-        "A1 []VS[] \r\n"
-        "2\xA1\xA2 []VS[] B2\r\n";
+    const MatchSheet input = test::TrickyNamesSheet();
+    ShowFields(*window_, input);
+    window_->SetText(Box::Time, input.time);
+    SetRosters(input.firstRoster, input.secondRoster);
+    window_->SetText(Box::Output, "my own notes\r\n");
+    const QByteArray expected = Bytes(test::Fixture("tricky_names_sheet.txt"));
     const std::string fileBefore = ReadBytes(FilePath());
 
     Click(u"按钮10");
-    QCOMPARE(QByteArray::fromStdString(window_->Text(box::kOutput)),
-             QByteArray::fromStdString(expected));
+    QCOMPARE(Bytes(window_->Text(Box::Output)), expected);
     Click(u"按钮10");
-    QCOMPARE(QByteArray::fromStdString(window_->Text(box::kOutput)),
-             QByteArray::fromStdString(expected));
+    QCOMPARE(Bytes(window_->Text(Box::Output)), expected);
 
-    QCOMPARE(window_->Text(box::kFirstRoster), std::string("A1"));
-    QCOMPARE(window_->Text(box::kSecondRoster), std::string("\r\nB2\r\n"));
-    QCOMPARE(window_->Text(box::kFirstClan), std::string("Alpha"));
+    QVERIFY(ReadMatchSheet(*window_) == input);
     QCOMPARE(ReadBytes(FilePath()), fileBefore);
   }
 
@@ -352,13 +334,12 @@ class CommandsTest : public QObject {
     Click(u"按钮10");
     QCOMPARE(out->textCursor().position(), 0);
     QCOMPARE(bar->value(), 0);
-    QVERIFY(
-        window_->Text(box::kOutput).ends_with("------------------------------------------\r\n"));
+    QVERIFY(window_->Text(Box::Output).ends_with("------------------------------------------\r\n"));
   }
 
   void copyOfTheUsageText() {
     Click(u"按钮11");
-    const QString copied = QGuiApplication::clipboard()->text();
+    const QString copied = Copied();
     const QStringList lines = copied.split(u'\n');
     QCOMPARE(lines.size(), 18);
     QVERIFY(!copied.contains(u'\r'));
@@ -368,40 +349,39 @@ class CommandsTest : public QObject {
   }
 
   void copyOfASheet() {
-    window_->SetText(box::kFirstClan, "Alpha");
-    window_->SetText(box::kSecondClan, "\xC1\xFA");
-    for (const QString& field :
-         {box::kMotto, box::kRules, box::kTime, box::kVenue, box::kOrganizer, box::kPassword}) {
+    window_->SetText(Box::FirstClan, "Alpha");
+    window_->SetText(Box::SecondClan, "\xC1\xFA");
+    for (Box field :
+         {Box::Motto, Box::Rules, Box::Time, Box::Venue, Box::Organizer, Box::Password}) {
       window_->SetText(field, "");
     }
     SetRosters("\xD6\xA7\xB3\xD6|\r\n", "B");
     Click(u"按钮10");
     Click(u"按钮11");
-    QCOMPARE(QGuiApplication::clipboard()->text(),
-             QStringLiteral("╭════════════════════╮\n"
-                            "║〓★★★〓 ＶＯＲＭＡＬＩＮＥ 〓★★★〓║\n"
-                            "╰════════════════════╯\n"
-                            "  〖Alpha〗家族● VS ●家族〖龙〗 \n"
-                            "------------------------------------------\n"
-                            "【宗旨】\n【规则】\n【时间】\n【地点】\n"
-                            "------------------------------------------\n"
-                            "〖组织者：〗〖统一密码：〗\n"
-                            "------------------------------------------\n"
-                            "1、支持| []VS[] B\n"));
+    QCOMPARE(Copied(), QStringLiteral("╭════════════════════╮\n"
+                                      "║〓★★★〓 ＶＯＲＭＡＬＩＮＥ 〓★★★〓║\n"
+                                      "╰════════════════════╯\n"
+                                      "  〖Alpha〗家族● VS ●家族〖龙〗 \n"
+                                      "------------------------------------------\n"
+                                      "【宗旨】\n【规则】\n【时间】\n【地点】\n"
+                                      "------------------------------------------\n"
+                                      "〖组织者：〗〖统一密码：〗\n"
+                                      "------------------------------------------\n"
+                                      "1、支持| []VS[] B\n"));
   }
 
-  void copyOfAnEmptyBoxEmptiesTheClipboard() {
-    QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
-    window_->SetText(box::kOutput, "");
+  void copyOfAnEmptyBoxPutsAnEmptyText() {
+    window_->SetText(Box::Output, "");
     Click(u"按钮11");
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+    QCOMPARE(clipboard_.texts.size(), std::size_t(1));
+    QCOMPARE(Copied(), QString());
   }
 
   void copyKeepsCharactersBeyondGbkAndTrailBytes() {
     // 亅 ends in the byte of "|"; the emoji exists only in four-byte GB18030.
-    window_->SetText(box::kOutput, "\x81\x7C|\x94\x39\xFC\x36\r\nx");
+    window_->SetText(Box::Output, "\x81\x7C|\x94\x39\xFC\x36\r\nx");
     Click(u"按钮11");
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("亅|😀\nx"));
+    QCOMPARE(Copied(), QStringLiteral("亅|😀\nx"));
   }
 
   void visitOpensTheHomePageEveryClick() {
@@ -412,4 +392,4 @@ class CommandsTest : public QObject {
 };
 
 QTEST_MAIN(CommandsTest)
-#include "commands_test.moc"
+#include "test_commands.moc"

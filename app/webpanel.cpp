@@ -1,4 +1,4 @@
-#include "ui/webpanel.h"
+#include "app/webpanel.h"
 
 #include <QAuthenticator>
 #include <QCoreApplication>
@@ -10,7 +10,7 @@
 #include <QWebEngineView>
 #include <algorithm>
 
-#include "ui/qtservices.h"
+#include "app/qtservices.h"
 
 namespace vormaline {
 namespace {
@@ -84,13 +84,8 @@ class PanelPage : public QWebEnginePage {
   bool silent_;
 };
 
-}  // namespace
-
-double ZoomFactorForTextSize(int textSize) {
-  constexpr double kStep = 0.2;
-  return 1.0 + kStep * (std::clamp(textSize, 0, 4) - 2);
-}
-
+// Whether the engine can start at all: without its helper process Qt WebEngine
+// aborts the whole program on first use instead of failing.
 bool WebEngineAvailable() {
   if (qEnvironmentVariableIsSet("QTWEBENGINEPROCESS_PATH")) {
     return QFileInfo(qEnvironmentVariable("QTWEBENGINEPROCESS_PATH")).isExecutable();
@@ -99,6 +94,13 @@ bool WebEngineAvailable() {
   return QFileInfo(QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + name)
              .isExecutable() ||
          QFileInfo(QCoreApplication::applicationDirPath() + name).isExecutable();
+}
+
+}  // namespace
+
+double ZoomFactorForTextSize(int textSize) {
+  constexpr double kStep = 0.2;
+  return 1.0 + kStep * (std::clamp(textSize, 0, 4) - 2);
 }
 
 QWidget* WebEnginePanelFactory::Create(const WebPanelSettings& settings, QWidget* parent,

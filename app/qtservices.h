@@ -9,6 +9,7 @@ namespace vormaline {
 // The production services: the machine's clock, the system clipboard, the
 // desktop's default handler for addresses and Qt's message box.
 
+// Reads the machine's local date and time (time zone and daylight saving applied).
 class QtClock : public Clock {
  public:
   LocalTime Now() override;

@@ -47,4 +47,4 @@ class GbkTextTest : public QObject {
 };
 
 QTEST_APPLESS_MAIN(GbkTextTest)
-#include "gbktext_test.moc"
+#include "test_gbktext.moc"

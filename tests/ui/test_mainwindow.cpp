@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "support/fakes.h"
+#include "support/qtbytes.h"
 #include "ui/layout.h"
 #include "ui/mainwindow.h"
 #include "ui/usagetext.h"
@@ -22,8 +23,10 @@ using vormaline::MainWindow;
 
 namespace {
 
-QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), qsizetype(s.size())); }
-std::string Std(const QByteArray& b) { return std::string(b.constData(), std::size_t(b.size())); }
+using vormaline::Box;
+using vormaline::Button;
+using vormaline::test::Bytes;
+using vormaline::test::Std;
 
 QString Name(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -370,7 +373,7 @@ class MainWindowTest : public QObject {
   }
 
   void outputBoxStartsWithTheUsageText() {
-    QCOMPARE(Bytes(window_->Text(Name("编辑框11"))), Bytes(vormaline::UsageText()));
+    QCOMPARE(Bytes(window_->Text(Box::Output)), Bytes(vormaline::UsageText()));
     ShowActive();
     auto* output = Control<QPlainTextEdit>("编辑框11");
     QCOMPARE(output->verticalScrollBar()->value(), 0);
@@ -378,78 +381,99 @@ class MainWindowTest : public QObject {
   }
 
   void textRoundTrip_data() {
-    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("box");
     QTest::addColumn<QByteArray>("gbk");
-    const QStringList single = {Name("编辑框1"), Name("编辑框7")};
-    const QStringList all = single + QStringList{Name("编辑框9"), Name("编辑框11")};
+    struct Named {
+      Box box;
+      const char* name;
+    };
+    const Named single[] = {{Box::Motto, "编辑框1"}, {Box::FirstClan, "编辑框7"}};
+    const Named multi[] = {{Box::FirstRoster, "编辑框9"}, {Box::Output, "编辑框11"}};
     const QByteArray longLine = QByteArray("\xBA\xA3", 2).repeated(150);
-    for (const QString& box : all) {
-      const QByteArray id = box.toUtf8();
-      QTest::addRow("%s empty", id.constData()) << box << QByteArray();
-      QTest::addRow("%s 0x7C trail", id.constData()) << box << QByteArray("\x81\x7C|x");
-      QTest::addRow("%s emoji", id.constData()) << box << QByteArray("Kim\x94\x39\xFC\x36");
-      QTest::addRow("%s long line", id.constData()) << box << longLine;
-    }
+    auto rows = [&](const Named& b) {
+      const int box = int(b.box);
+      QTest::addRow("%s empty", b.name) << box << QByteArray();
+      QTest::addRow("%s 0x7C trail", b.name) << box << QByteArray("\x81\x7C|x");
+      QTest::addRow("%s emoji", b.name) << box << QByteArray("Kim\x94\x39\xFC\x36");
+      QTest::addRow("%s long line", b.name) << box << longLine;
+    };
+    for (const Named& b : single) rows(b);
+    for (const Named& b : multi) rows(b);
     // Beyond the 32767 characters a line edit takes by default.
-    QTest::newRow("编辑框1 40000 bytes") << single[0] << QByteArray(40000, 'x');
-    for (const QString& box : all.mid(2)) {
-      const QByteArray id = box.toUtf8();
-      QTest::addRow("%s empty lines", id.constData())
-          << box << QByteArray("\r\n\xD5\xC5\xC8\xFD\r\n\r\n\r\nLi Si\r\n");
-      QTest::addRow("%s only breaks", id.constData()) << box << QByteArray("\r\n\r\n");
+    QTest::newRow("编辑框1 40000 bytes") << int(Box::Motto) << QByteArray(40000, 'x');
+    for (const Named& b : multi) {
+      QTest::addRow("%s empty lines", b.name)
+          << int(b.box) << QByteArray("\r\n\xD5\xC5\xC8\xFD\r\n\r\n\r\nLi Si\r\n");
+      QTest::addRow("%s only breaks", b.name) << int(b.box) << QByteArray("\r\n\r\n");
     }
   }
   void textRoundTrip() {
-    QFETCH(QString, control);
+    QFETCH(int, box);
     QFETCH(QByteArray, gbk);
-    window_->SetText(control, Std(gbk));
-    QCOMPARE(Bytes(window_->Text(control)), gbk);
+    window_->SetText(Box(box), Std(gbk));
+    QCOMPARE(Bytes(window_->Text(Box(box))), gbk);
   }
 
   void setTextLeavesTheCaretAtTheStart() {
     ShowActive();
     auto* roster = Control<QPlainTextEdit>("编辑框9");
-    window_->SetText(Name("编辑框9"), Std(QByteArray("name\r\n").repeated(40)));
+    window_->SetText(Box::FirstRoster, Std(QByteArray("name\r\n").repeated(40)));
     QCOMPARE(roster->textCursor().position(), 0);
     QCOMPARE(roster->verticalScrollBar()->value(), 0);
-    window_->SetText(Name("编辑框1"), "motto");
+    window_->SetText(Box::Motto, "motto");
     QCOMPARE(Control<QLineEdit>("编辑框1")->cursorPosition(), 0);
   }
 
   void appendGoesToTheEndAndIsNotUndone() {
     ShowActive();
     auto* roster = Control<QPlainTextEdit>("编辑框9");
-    window_->SetText(Name("编辑框9"), "a\r\nb");
+    window_->SetText(Box::FirstRoster, "a\r\nb");
     roster->moveCursor(QTextCursor::Start);
-    for (int i = 0; i < 40; ++i) window_->Append(Name("编辑框9"), "\r\nname");
-    QCOMPARE(Bytes(window_->Text(Name("编辑框9"))),
+    for (int i = 0; i < 40; ++i) window_->Append(Box::FirstRoster, "\r\nname");
+    QCOMPARE(Bytes(window_->Text(Box::FirstRoster)),
              QByteArray("a\r\nb") + QByteArray("\r\nname").repeated(40));
     QVERIFY(roster->textCursor().atEnd());
     QCOMPARE(roster->verticalScrollBar()->value(), roster->verticalScrollBar()->maximum());
     QVERIFY(roster->verticalScrollBar()->maximum() > 0);
     roster->undo();
-    QCOMPARE(window_->Text(Name("编辑框9")).size(), std::size_t(4 + 6 * 40));
+    QCOMPARE(window_->Text(Box::FirstRoster).size(), std::size_t(4 + 6 * 40));
+  }
 
-    auto* motto = Control<QLineEdit>("编辑框1");
-    window_->SetText(Name("编辑框1"), "ab");
-    motto->setCursorPosition(0);
-    window_->Append(Name("编辑框1"), "\xD6\xBC");
-    QCOMPARE(Bytes(window_->Text(Name("编辑框1"))), QByteArray("ab\xD6\xBC"));
-    QCOMPARE(motto->cursorPosition(), 3);
-    motto->undo();
-    QCOMPARE(Bytes(window_->Text(Name("编辑框1"))), QByteArray("ab\xD6\xBC"));
+  // Each id reaches the control of its window name (编辑框n, 按钮n), and only that one.
+  void idsReachTheControlsOfTheirNames() {
+    for (int n = 1; n <= vormaline::kBoxCount; ++n) {
+      const std::string text = "box " + std::to_string(n);
+      window_->SetText(Box(n), text);
+      QWidget* named = Control(QStringLiteral("编辑框%1").arg(n).toUtf8().constData());
+      const QString shown = qobject_cast<QLineEdit*>(named)
+                                ? qobject_cast<QLineEdit*>(named)->text()
+                                : qobject_cast<QPlainTextEdit*>(named)->toPlainText();
+      QCOMPARE(shown, QString::fromStdString(text));
+      QCOMPARE(window_->Text(Box(n)), text);
+    }
+    for (int n = 1; n <= vormaline::kButtonCount; ++n) {
+      QWidget* named = Control(QStringLiteral("按钮%1").arg(n).toUtf8().constData());
+      int clicks = 0;
+      window_->OnClick(Button(n), [&clicks] { ++clicks; });
+      static_cast<QPushButton*>(named)->click();
+      QCOMPARE(clicks, 1);
+      window_->SetShown(Button(n), false);
+      QVERIFY(named->isHidden());
+      window_->SetShown(Button(n), true);
+      QVERIFY(!named->isHidden());
+    }
   }
 
   void showAndHide() {
     ShowActive();
     auto* clear = Control("按钮4");
     Focus(clear);
-    window_->SetShown(Name("按钮4"), false);
+    window_->SetShown(Button::ClearMotto, false);
     QVERIFY(clear->isHidden());
     // The focus does not wander to the neighbour that took the hidden one's place.
     QCOMPARE(QApplication::focusWidget(), Control("编辑框9"));
-    window_->SetShown(Name("按钮1"), false);
-    window_->SetShown(Name("按钮4"), true);
+    window_->SetShown(Button::RestoreMotto, false);
+    window_->SetShown(Button::ClearMotto, true);
     QVERIFY(clear->isVisible());
     QVERIFY(Control("按钮1")->isHidden());
   }
@@ -497,28 +521,16 @@ class MainWindowTest : public QObject {
     QFETCH(int, modifiers);
     QFETCH(QString, to);
     ShowActive();
-    const std::string before9 = window_->Text(Name("编辑框9"));
-    const std::string before10 = window_->Text(Name("编辑框10"));
-    const std::string before11 = window_->Text(Name("编辑框11"));
+    const std::string before9 = window_->Text(Box::FirstRoster);
+    const std::string before10 = window_->Text(Box::SecondRoster);
+    const std::string before11 = window_->Text(Box::Output);
     Focus(window_->findChild<QWidget*>(from));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QTRY_COMPARE(QApplication::focusWidget()->objectName(), to);
     // No tab character is typed anywhere.
-    QCOMPARE(window_->Text(Name("编辑框9")), before9);
-    QCOMPARE(window_->Text(Name("编辑框10")), before10);
-    QCOMPARE(window_->Text(Name("编辑框11")), before11);
-  }
-
-  void repeatedTabAlternatesBetweenTheRosters() {
-    ShowActive();
-    Focus(Control("编辑框3"));
-    QStringList visited;
-    for (int i = 0; i < 5; ++i) {
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-      visited << QApplication::focusWidget()->objectName();
-    }
-    const QString nine = Name("编辑框9"), ten = Name("编辑框10");
-    QCOMPARE(visited, QStringList({nine, ten, nine, ten, nine}));
+    QCOMPARE(window_->Text(Box::FirstRoster), before9);
+    QCOMPARE(window_->Text(Box::SecondRoster), before10);
+    QCOMPARE(window_->Text(Box::Output), before11);
   }
 
   void escapeCloses_data() {
@@ -558,33 +570,33 @@ class MainWindowTest : public QObject {
     for (QPushButton* button : window_->findChildren<QPushButton*>()) {
       connect(button, &QPushButton::clicked, this, [&clicks] { ++clicks; });
     }
-    window_->SetText(Name("编辑框1"), "motto");
-    window_->SetText(Name("编辑框7"), "clan");
+    window_->SetText(Box::Motto, "motto");
+    window_->SetText(Box::FirstClan, "clan");
     QWidget* start = window_->findChild<QWidget*>(from);
     Focus(start);
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(start, key);
     QCOMPARE(QApplication::focusWidget(), start);
     QCOMPARE(clicks, 0);
-    QCOMPARE(window_->Text(Name("编辑框1")), std::string("motto"));
-    QCOMPARE(window_->Text(Name("编辑框7")), std::string("clan"));
+    QCOMPARE(window_->Text(Box::Motto), std::string("motto"));
+    QCOMPARE(window_->Text(Box::FirstClan), std::string("clan"));
     QVERIFY(window_->isVisible());
   }
 
   void enterInARosterStartsANewLine() {
     ShowActive();
-    window_->SetText(Name("编辑框10"), "");
+    window_->SetText(Box::SecondRoster, "");
     Focus(Control("编辑框10"));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("A"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("B"));
-    QCOMPARE(Bytes(window_->Text(Name("编辑框10"))), QByteArray("A\r\nB"));
+    QCOMPARE(Bytes(window_->Text(Box::SecondRoster)), QByteArray("A\r\nB"));
   }
 
   // An edit box shows its selection only while it has the focus.
   void selectionHiddenWithoutFocus() {
     ShowActive();
     auto* roster = Control<QPlainTextEdit>("编辑框9");
-    window_->SetText(Name("编辑框9"), "WWWWWWWW\r\nWWWWWWWW");
+    window_->SetText(Box::FirstRoster, "WWWWWWWW\r\nWWWWWWWW");
     Focus(roster);
     roster->selectAll();
     const QColor highlight = roster->palette().color(QPalette::Active, QPalette::Highlight);
@@ -597,4 +609,4 @@ class MainWindowTest : public QObject {
 };
 
 QTEST_MAIN(MainWindowTest)
-#include "mainwindow_test.moc"
+#include "test_mainwindow.moc"

@@ -65,4 +65,4 @@ class UsageTextTest : public QObject {
 };
 
 QTEST_APPLESS_MAIN(UsageTextTest)
-#include "usagetext_test.moc"
+#include "test_usagetext.moc"

@@ -1,0 +1,29 @@
+#include "support/fakes.h"
+
+#include <QWidget>
+
+namespace vormaline::fakes {
+
+LocalTime FakeClock::Now() {
+  ++reads;
+  return now;
+}
+
+void FakeClipboard::PutText(const QString& text) { texts.push_back(text); }
+
+void FakeLinks::Open(const std::string& address) { opened.push_back(address); }
+
+QWidget* FakePanels::Create(const WebPanelSettings& settings, QWidget* parent,
+                            const QRect& geometry) {
+  requested.push_back(settings);
+  if (fail) return nullptr;
+  auto* panel = new QWidget(parent);
+  panel->setGeometry(geometry);
+  return panel;
+}
+
+void FakeMessages::Warn(const QString& title, const QString& text) {
+  warnings.push_back(title + "\n" + text);
+}
+
+}  // namespace vormaline::fakes
