@@ -11,6 +11,12 @@ if [ "${1:-run}" = test ]; then
   packages+=(xvfb xauth xdotool xclip x11-utils clang libclang-rt-14-dev)
 fi
 
+# The unprivileged user the permission tests and the end-to-end test of a
+# system-wide install run as (root passes every permission check).
+if [ "${1:-run}" = test ] && [ "$(id -u)" -eq 0 ] && ! id vormaline-test >/dev/null 2>&1; then
+  useradd --create-home --user-group --shell /usr/sbin/nologin vormaline-test
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
