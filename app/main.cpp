@@ -7,7 +7,7 @@
 #include "app/program.h"
 #include "app/qtservices.h"
 #include "app/webpanel.h"
-#include "settings/settingskeys.h"
+#include "settings/location.h"
 
 int main(int argc, char* argv[]) {
   // Chromium refuses to run its sandbox for root and takes the whole process
@@ -24,9 +24,11 @@ int main(int argc, char* argv[]) {
 
   const QString programDir = QCoreApplication::applicationDirPath();
   QDir::setCurrent(programDir);
-  const std::filesystem::path settingsPath =
-      std::filesystem::path(QFile::encodeName(programDir).toStdString()) /
-      std::string(vormaline::settingskeys::kFileName);
+  // Beside the program when this user may write there, else in the user's
+  // own folder; decided once, for the whole run.
+  const vormaline::SettingsPlace place = vormaline::ChooseSettingsPlace(
+      std::filesystem::path(QFile::encodeName(programDir).toStdString()),
+      vormaline::SettingsEnvironment::FromProcess());
 
   vormaline::QtClock clock;
   vormaline::QtClipboard clipboard;
@@ -34,5 +36,5 @@ int main(int argc, char* argv[]) {
   vormaline::WebEnginePanelFactory webPanels;
   vormaline::QtMessageBox messages;
   vormaline::Services services{clock, clipboard, links, webPanels, messages};
-  return vormaline::RunProgram(services, settingsPath);
+  return vormaline::RunProgram(services, place);
 }

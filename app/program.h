@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "settings/location.h"
 #include "settings/settingsfile.h"
 #include "ui/mainwindow.h"
 #include "ui/services.h"
@@ -17,6 +18,10 @@ class Program : public QObject {
   Q_OBJECT
 
  public:
+  // The settings file at `place`, prepared (its folder made, an
+  // administrator's seed copied) by the start-up handler.
+  Program(Services& services, SettingsPlace place);
+  // A settings file that needs no preparation.
   Program(Services& services, std::filesystem::path settingsPath);
   ~Program() override;
 
@@ -40,6 +45,7 @@ class Program : public QObject {
   void RunStartupHandler();
 
   Services& services_;
+  SettingsPlace place_;
   SettingsFile settings_;
   std::unique_ptr<MainWindow> window_;
   bool saved_ = false;
@@ -49,6 +55,7 @@ class Program : public QObject {
 // closed, -1 when it cannot be created. A termination signal or the end of
 // the desktop session ends the run like a close; the settings are saved once,
 // also when the application quits with the window still open.
+int RunProgram(Services& services, const SettingsPlace& place);
 int RunProgram(Services& services, const std::filesystem::path& settingsPath);
 
 }  // namespace vormaline
