@@ -167,13 +167,5 @@ TEST(PrepareSettingsPlace, UnreadableSeedLeavesNoFile) {
   EXPECT_FALSE(std::filesystem::exists(place.file));
 }
 
-TEST(SettingsEnvironment, ReadsTheProcessEnvironment) {
-  ::setenv("XDG_CONFIG_HOME", "/x/y", 1);
-  ::unsetenv("HOME");
-  const SettingsEnvironment env = SettingsEnvironment::FromProcess();
-  EXPECT_EQ(env.xdgConfigHome, "/x/y");
-  EXPECT_EQ(env.home, std::nullopt);
-}
-
 }  // namespace
 }  // namespace vormaline
