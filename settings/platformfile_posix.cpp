@@ -224,8 +224,9 @@ std::error_code CreateMissing(const std::filesystem::path& target, IfExists ifEx
 
 // One attempt at rewriting an existing file. Retries when the file was
 // replaced by another writer between opening it and locking it.
-std::error_code RewriteExisting(const std::filesystem::path& target, int fd, const Rewrite& rewrite,
-                                Step& step) {
+std::error_code RewriteExisting(const std::filesystem::path& target, Fd& file,
+                                const Rewrite& rewrite, Step& step) {
+  const int fd = file.get();
   step = Step::kDone;
   struct stat st;
   if (::fstat(fd, &st) != 0) return LastError();
@@ -258,6 +259,10 @@ std::error_code RewriteExisting(const std::filesystem::path& target, int fd, con
     ::unlink(temp.path.c_str());
     return ec;
   }
+  // The lock has done its work once the new file is in place. Letting go of
+  // the old file now also lets its space be freed before the folder's flush,
+  // which then makes both durable at once.
+  file.Close();
   SyncFolder(FolderOf(target));
   return {};
 }
@@ -321,7 +326,7 @@ std::error_code ReplaceFile(const std::filesystem::path& path, IfExists ifExists
       // Open for writing: a write lock needs it, and it is the permission check.
       Fd fd(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
       if (fd.ok()) {
-        ec = RewriteExisting(target, fd.get(), rewrite, step);
+        ec = RewriteExisting(target, fd, rewrite, step);
       } else if (errno == ENOENT) {
         ec = CreateMissing(target, ifExists, rewrite, step);
       } else {

@@ -328,13 +328,17 @@ std::string Encode(const Decoded& d, std::string&& text) {
 
 // The line "key=value" that reads back as exactly that key and value, if any.
 std::optional<std::string> ItemLine(std::string_view key, std::string_view value, bool dbcs) {
-  std::string stored(value);
   const bool quote =
-      !stored.empty() &&
-      (IsBlank(stored.front()) || IsBlank(stored.back()) ||
-       (stored.size() >= 2 && IsQuote(stored.front()) && stored.back() == stored.front()));
-  if (quote) stored = '"' + stored + '"';
-  std::string line = std::string(key) + '=' + stored;
+      !value.empty() &&
+      (IsBlank(value.front()) || IsBlank(value.back()) ||
+       (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front()));
+  // Built in place: a roster's value runs to hundreds of kilobytes.
+  std::string line;
+  line.reserve(key.size() + value.size() + 3);
+  line.append(key).push_back('=');
+  if (quote) line.push_back('"');
+  line.append(value);
+  if (quote) line.push_back('"');
   const Line parsed = ParseLine(line, dbcs);
   if (parsed.kind != Line::kItem || parsed.name != key || parsed.value != value)
     return std::nullopt;
@@ -425,8 +429,8 @@ namespace {
 struct Slot {
   size_t begin = 0;
   size_t end = 0;
-  std::string name;
-  std::string value;
+  std::string_view name;
+  std::string_view value;
   std::optional<std::string> line;  // the new line, once the item is written
 };
 
@@ -468,7 +472,7 @@ bool ScanSection(std::string_view text, std::string_view section, size_t& insert
       continue;
     }
     insertAt = i;
-    slots.push_back({begin, i, std::string(line.name), std::string(line.value), std::nullopt});
+    slots.push_back({begin, i, line.name, line.value, std::nullopt});
   }
   return found;
 }
@@ -496,7 +500,8 @@ Edit WriteValues(std::string_view content, std::string_view section,
   // Every item is checked before anything is changed.
   struct Planned {
     std::string_view key;
-    std::string value;
+    std::string_view value;  // the caller's, or `own` where line ends became blanks
+    std::string own;
     std::string line;
   };
   std::vector<Planned> planned;
@@ -506,17 +511,24 @@ Edit WriteValues(std::string_view content, std::string_view section,
     return edit;
   }
   for (const ItemValue& item : items) {
-    std::string v(item.value);
-    for (const char end : {'\r', '\n'}) {
-      for (size_t at = v.find(end); at != std::string::npos; at = v.find(end, at + 1)) v[at] = ' ';
+    Planned& p = planned.emplace_back();
+    p.key = item.key;
+    p.value = item.value;
+    if (item.value.find('\r') != std::string_view::npos ||
+        item.value.find('\n') != std::string_view::npos) {
+      p.own = item.value;
+      for (char& c : p.own) {
+        if (IsLineEnd(c)) c = ' ';
+      }
+      p.value = p.own;
     }
     std::optional<std::string> line =
-        ValidName(item.key) ? ItemLine(item.key, v, true) : std::nullopt;
+        ValidName(item.key) ? ItemLine(item.key, p.value, true) : std::nullopt;
     if (!line) {
       edit.error = std::make_error_code(std::errc::invalid_argument);
       return edit;
     }
-    planned.push_back({item.key, std::move(v), std::move(*line)});
+    p.line = std::move(*line);
   }
 
   size_t insertAt = 0;
@@ -534,18 +546,20 @@ Edit WriteValues(std::string_view content, std::string_view section,
     if (slot == nullptr) {
       // A new key goes after the section's last item line, the lines added
       // before it included.
-      slots.push_back({0, 0, std::string(item.key), std::move(item.value), std::move(item.line)});
+      slots.push_back({0, 0, item.key, item.value, std::move(item.line)});
       edit.changed = true;
       continue;
     }
     if (slot->value == item.value) continue;
-    std::optional<std::string> line = ItemLine(slot->name, item.value, true);
+    // The key as the file spells it, unless that spelling would not read back.
+    std::optional<std::string> line;
+    if (slot->name != item.key) line = ItemLine(slot->name, item.value, true);
     if (!line) {
       line = std::move(item.line);
-      slot->name = std::string(item.key);
+      slot->name = item.key;
     }
     slot->line = std::move(line);
-    slot->value = std::move(item.value);
+    slot->value = item.value;
     edit.changed = true;
   }
   if (!edit.changed) return edit;

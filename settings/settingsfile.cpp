@@ -1,6 +1,5 @@
 #include "settings/settingsfile.h"
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -81,8 +80,9 @@ std::string SettingsFile::EncodeRoster(const Roster& roster) {
   for (const std::string& member : roster) size += member.size() + 1;
   std::string stored(size, '|');
   char* out = stored.data();
+  // Names are short: a plain loop beats a library call per name.
   for (const std::string& member : roster) {
-    out = std::copy(member.begin(), member.end(), out);
+    for (const char c : member) *out++ = c;
     ++out;  // the "|" already there
   }
   return stored;
