@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with tests and runs every test
 # headless with warnings as errors (VORMALINE_WERROR): the Release build (unit,
-# widget, benchmark smoke and end-to-end tests), then the core libraries again,
-# without Qt, under address and UB sanitizers.
+# widget, benchmark smoke and end-to-end tests), the window and end-to-end tests
+# again on a build without the web panel, then the core libraries again,
+# without Qt, under address and UB sanitizers, then the core cross-built for
+# Windows and tested under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -13,6 +15,13 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DVORMALINE_WE
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 600)
 
+# The program as packagers may build it without the web panel, and so without
+# Qt WebEngine at all: its window tests and the end-to-end test.
+cmake -S . -B build-nowebpanel -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DVORMALINE_WERROR=ON \
+  -DVORMALINE_WEB_PANEL=OFF -DVORMALINE_BENCHMARKS=OFF >/dev/null
+cmake --build build-nowebpanel -j"$jobs"
+(cd build-nowebpanel && ctest --output-on-failure -j"$jobs" --timeout 600 -L 'window|e2e')
+
 # Sanitizer build of the platform-free code; clang when present, so that the
 # fuzz targets are built and their corpus replayed too.
 san_cxx=$(command -v clang++ || command -v g++)
@@ -21,3 +30,10 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$jobs" --timeout 600)
+
+# The core for Windows: cross-built with MinGW-w64 and run under Wine, in a
+# Wine prefix of the build's own that the first test creates.
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DBUILD_TESTING=ON -DVORMALINE_CORE_ONLY=ON -DVORMALINE_BENCHMARKS=OFF -DVORMALINE_WERROR=ON >/dev/null
+cmake --build build-windows -j"$jobs"
+(cd build-windows && ctest --output-on-failure -j"$jobs" --timeout 600)

@@ -6,17 +6,19 @@
 
 #include "app/program.h"
 #include "app/qtservices.h"
-#include "app/webpanel.h"
+#if VORMALINE_WEB_PANEL
+#include "app/panelmodule.h"
+#endif
 #include "settings/location.h"
 
 int main(int argc, char* argv[]) {
   // Chromium refuses to run its sandbox for root and takes the whole process
-  // down. The panel only ever shows our own fixed page, so root runs it
-  // without; everyone else keeps the sandbox.
+  // down. Root runs the engine without it, and the panel then stays offline.
   if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 
-  // The embedded web view shares OpenGL contexts with the widgets.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // No Qt::AA_ShareOpenGLContexts here: it makes the application object build
+  // an OpenGL context, loading the whole driver before the first frame. The
+  // web panel module sets it up when it is loaded, after the window is shown.
   // The command line is not the program's business: Qt sees the program name only.
   int qtArgc = argc > 0 ? 1 : 0;
   char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
@@ -33,8 +35,13 @@ int main(int argc, char* argv[]) {
   vormaline::QtClock clock;
   vormaline::QtClipboard clipboard;
   vormaline::QtLinkOpener links;
-  vormaline::WebEnginePanelFactory webPanels;
   vormaline::QtMessageBox messages;
+#if VORMALINE_WEB_PANEL
+  vormaline::PanelModule webPanel;
+  vormaline::WebPanelFactory* webPanels = &webPanel;
+#else
+  vormaline::WebPanelFactory* webPanels = nullptr;
+#endif
   vormaline::Services services{clock, clipboard, links, webPanels, messages};
   return vormaline::RunProgram(services, place);
 }

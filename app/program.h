@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "settings/location.h"
@@ -9,25 +11,43 @@
 #include "ui/mainwindow.h"
 #include "ui/services.h"
 
+class QProcessEnvironment;
+
 namespace vormaline {
 
-// One run of the program around its window (Part 3.3): the start-up handler,
-// the save at the end of the run, and the ways a run can end (close, session
-// end, termination signal).
+// What the session manager lets the program do while it saves for the
+// session: ask the user something, then let the session go on.
+class SessionInteraction {
+ public:
+  virtual ~SessionInteraction() = default;
+  // Asks for leave to talk to the user; may wait until it is the program's turn.
+  virtual bool Allow() = 0;
+  // Ends the talk that Allow() granted.
+  virtual void Release() = 0;
+};
+
+// One run of the program around its window: the start-up handler, the web
+// panel once the window is on screen, the save at the end of the run, the
+// session's save requests, and the ways a run can end (close, termination
+// signal, the application quitting).
 class Program : public QObject {
   Q_OBJECT
 
  public:
   // The settings file at `place`, prepared (its folder made, an
   // administrator's seed copied) by the start-up handler.
-  Program(Services& services, SettingsPlace place);
+  // `engineSandboxed`: whether the web engine will run its pages in its
+  // sandbox; without it the panel stays offline.
+  Program(Services& services, SettingsPlace place, bool engineSandboxed = true);
   // A settings file that needs no preparation.
-  Program(Services& services, std::filesystem::path settingsPath);
+  Program(Services& services, std::filesystem::path settingsPath, bool engineSandboxed = true);
   ~Program() override;
 
-  // Creates the hidden window, runs the start-up handler and shows the window.
-  // Returns false after telling the user when the window cannot be created; by
-  // then no address has been opened and the settings file is untouched.
+  // Checks that the web panel can be had, creates the hidden window, runs the
+  // start-up handler and shows the window; the panel follows once the window's
+  // first frame is on screen. Returns false after telling the user when the
+  // panel cannot be had; by then no window exists, no address has been opened
+  // and the settings file is untouched.
   bool Start();
 
   // The window; valid after a successful Start().
@@ -38,23 +58,43 @@ class Program : public QObject {
   void SaveOnce();
 
   // Ends the run like a close: saves, then closes the window. Used when the
-  // desktop session ends and when the process is asked to stop.
+  // process is asked to stop.
   void EndRun();
+
+  // The session manager asks for the state to be saved (a checkpoint, or a
+  // log-out that may still be cancelled): saves, and leaves the window open and
+  // the run going; the save of the close still follows. A failed save is shown
+  // only when `session` allows talking to the user; otherwise its reason goes
+  // to stderr and is shown at the close if that save fails too.
+  void SaveForSession(SessionInteraction& session);
 
  private:
   void RunStartupHandler();
+  void WhenFirstShown(std::function<void()> then);
+  void AttachPanel();
+  QString SaveFailureTitle(const std::error_code& error) const;
+  QString SaveFailure(const std::error_code& error) const;
 
   Services& services_;
   SettingsPlace place_;
   SettingsFile settings_;
+  bool engineSandboxed_;
   std::unique_ptr<MainWindow> window_;
   bool saved_ = false;
+  QString sessionSaveFailure_;  // not yet shown to the user
 };
 
+// Whether Qt WebEngine will run its pages in its sandbox, for a process of
+// user `uid` in `environment`: not for root (the program turns it off, as
+// Chromium refuses it there), nor when the environment or the engine's flags
+// turn it off or run everything in one process.
+bool WebEngineSandboxed(unsigned uid, const QProcessEnvironment& environment);
+
 // The whole run in a QApplication that exists already: 0 after the window is
-// closed, -1 when it cannot be created. A termination signal or the end of
-// the desktop session ends the run like a close; the settings are saved once,
-// also when the application quits with the window still open.
+// closed, -1 when the web panel cannot be had. A termination signal ends the
+// run like a close; a session save request saves and goes on; the settings are
+// saved once at the end, also when the application quits with the window still
+// open.
 int RunProgram(Services& services, const SettingsPlace& place);
 int RunProgram(Services& services, const std::filesystem::path& settingsPath);
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QUrl>
-
 #include "ui/services.h"
 
 namespace vormaline {
@@ -20,6 +18,9 @@ class QtClipboard : public Clipboard {
   void PutText(const QString& text) override;
 };
 
+// Hands the address to xdg-open, or to the browser named by $DEFAULT_BROWSER
+// or $BROWSER, started without a copy of the program; to Qt's own search for a
+// handler when there is neither.
 class QtLinkOpener : public LinkOpener {
  public:
   void Open(const std::string& address) override;
@@ -29,12 +30,5 @@ class QtMessageBox : public MessageBox {
  public:
   void Warn(const QString& title, const QString& text) override;
 };
-
-// What the link opener and the web panel hand to the platform for a stored
-// address. An address without a scheme (the home page is stored as a bare host
-// name) is read the way a browser reads a typed address, so it becomes an http
-// address; on Linux the desktop would otherwise take it for a file name and open
-// nothing.
-QUrl AddressToUrl(const std::string& address);
 
 }  // namespace vormaline

@@ -1,16 +1,13 @@
 #include "app/webpanel.h"
 
 #include <QAuthenticator>
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QLibraryInfo>
 #include <QWebEngineCertificateError>
 #include <QWebEnginePage>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
-#include <algorithm>
 
-#include "app/qtservices.h"
+#include "ui/gbktext.h"
+#include "ui/services.h"
 
 namespace vormaline {
 namespace {
@@ -27,26 +24,6 @@ class OfflineInterceptor : public QWebEngineUrlRequestInterceptor {
       info.block(true);
     }
   }
-};
-
-// Stands in for a window a page asks to open: its first address is loaded into
-// the panel itself, so links followed from the panel stay in the panel.
-class NewWindowCatcher : public QWebEnginePage {
- public:
-  explicit NewWindowCatcher(QWebEnginePage* panel)
-      : QWebEnginePage(panel->profile(), panel), panel_(panel) {}
-
- protected:
-  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
-    if (isMainFrame) {
-      panel_->setUrl(url);
-      deleteLater();
-    }
-    return false;
-  }
-
- private:
-  QWebEnginePage* panel_;
 };
 
 class PanelPage : public QWebEnginePage {
@@ -78,43 +55,37 @@ class PanelPage : public QWebEnginePage {
     if (silent_) return {};
     return QWebEnginePage::chooseFiles(mode, oldFiles, mimeTypes);
   }
-  QWebEnginePage* createWindow(WebWindowType) override { return new NewWindowCatcher(this); }
 
  private:
   bool silent_;
 };
 
-// Whether the engine can start at all: without its helper process Qt WebEngine
-// aborts the whole program on first use instead of failing.
-bool WebEngineAvailable() {
-  if (qEnvironmentVariableIsSet("QTWEBENGINEPROCESS_PATH")) {
-    return QFileInfo(qEnvironmentVariable("QTWEBENGINEPROCESS_PATH")).isExecutable();
-  }
-  const QString name = QStringLiteral("/QtWebEngineProcess");
-  return QFileInfo(QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + name)
-             .isExecutable() ||
-         QFileInfo(QCoreApplication::applicationDirPath() + name).isExecutable();
-}
-
 }  // namespace
 
-double ZoomFactorForTextSize(int textSize) {
-  constexpr double kStep = 0.2;
-  return 1.0 + kStep * (std::clamp(textSize, 0, 4) - 2);
-}
+// The panel's factory as the module offers it. It trusts the program to have
+// checked for the engine's helper process: without it Qt WebEngine aborts the
+// whole program on first use instead of failing.
+class WebEnginePanelPlugin : public QObject, public WebPanelFactory {
+  Q_OBJECT
+  Q_PLUGIN_METADATA(IID "org.vormaline.WebPanelFactory/1")
+  Q_INTERFACES(vormaline::WebPanelFactory)
 
-QWidget* WebEnginePanelFactory::Create(const WebPanelSettings& settings, QWidget* parent,
-                                       const QRect& geometry) {
-  if (!WebEngineAvailable()) return nullptr;
+ public:
+  bool Available() override { return true; }
 
-  auto* view = new QWebEngineView(parent);
-  view->setGeometry(geometry);
-  auto* page = new PanelPage(settings.silent, view);
-  if (settings.offline) page->setUrlRequestInterceptor(new OfflineInterceptor(page));
-  page->setZoomFactor(ZoomFactorForTextSize(settings.textSize));
-  view->setPage(page);
-  if (!settings.address.empty()) page->load(AddressToUrl(settings.address));
-  return view;
-}
+  QWidget* Create(const WebPanelSettings& settings, QWidget* parent,
+                  const QRect& geometry) override {
+    auto* view = new QWebEngineView(parent);
+    view->setGeometry(geometry);
+    auto* page = new PanelPage(settings.silent, view);
+    if (settings.offline) page->setUrlRequestInterceptor(new OfflineInterceptor(page));
+    page->setZoomFactor(ZoomFactorForTextSize(settings.textSize));
+    view->setPage(page);
+    if (!settings.address.empty()) page->load(AddressToUrl(settings.address));
+    return view;
+  }
+};
 
 }  // namespace vormaline
+
+#include "webpanel.moc"

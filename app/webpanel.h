@@ -1,19 +1,18 @@
 #pragma once
 
-#include "ui/services.h"
+#include <algorithm>
 
 namespace vormaline {
 
-// The web panel on Qt WebEngine: a QWebEngineView that requests its page as soon
-// as it is created. Nothing is called on it afterwards; it goes with its parent.
-class WebEnginePanelFactory : public WebPanelFactory {
- public:
-  QWidget* Create(const WebPanelSettings& settings, QWidget* parent,
-                  const QRect& geometry) override;
-};
+// The web panel module (webpanel.cpp): a Qt plugin, the only code that
+// includes Qt WebEngine, offering WebPanelFactory. The program loads it after
+// its window is on screen (app/panelmodule.h); nothing links it.
 
 // Zoom factor of a text size: 0 smallest .. 4 largest, 2 is 1.0; out-of-range
 // sizes act as the nearest end.
-double ZoomFactorForTextSize(int textSize);
+inline double ZoomFactorForTextSize(int textSize) {
+  constexpr double kStep = 0.2;
+  return 1.0 + kStep * (std::clamp(textSize, 0, 4) - 2);
+}
 
 }  // namespace vormaline

@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
-# Start-up time and memory of the program beside its practical limit, a window
-# of the same size holding one web view (bench/app/startup_limit.cpp).
+# Start-up time and memory of the program beside two baselines measured in the
+# same run: its practical limit, a window of the same size holding one web view
+# (bench/app/startup_limit.cpp), and the floor, a bare Qt Widgets window of the
+# same size without any web engine (bench/app/startup_bare.cpp).
 #
 # Usage: bench/startup.sh [RUNS] [BUILD_DIR]     (defaults: 10, build)
 #
-# Builds what it needs, starts a private Xvfb, then runs both programs RUNS
+# Builds what it needs, starts a private Xvfb, then runs the three programs RUNS
 # times, alternating, each through startup_probe: time from process start to
-# the window being mapped, and the peak memory of the whole process tree
-# within SETTLE_MS (default 3000) after that. Prints the medians and the
-# program/limit ratios. The program runs from a copy in a temporary folder, so
-# its settings file is written there and not beside the real build.
+# the window being mapped, the memory of the whole process tree at that moment
+# (shown_*: a start only grows until then), and the peak within SETTLE_MS
+# (default 3000) after it (peak_*). Prints the
+# medians and the program/limit and program/bare ratios. The program runs from
+# a copy in a temporary folder laid out as installed (bin/vormaline beside
+# lib/vormaline/vormaline-webpanel.so), so its settings file is written there
+# and not beside the real build. The shop page it opens at every start goes to
+# `true` as the browser: the start pays for launching a handler, as on a
+# desktop, without a browser window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,7 +27,11 @@ settle=${SETTLE_MS:-3000}
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build "$build" -j2 --target vormaline startup_probe startup_limit >/dev/null
+# Today's program has its web panel module; a build without it (or an older
+# one) is measured all the same.
+targets="vormaline startup_probe startup_limit startup_bare"
+if grep -q '^VORMALINE_WEB_PANEL:BOOL=ON' "$build/CMakeCache.txt"; then targets="$targets webpanel"; fi
+cmake --build "$build" -j2 --target $targets >/dev/null
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -30,18 +41,25 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of our own, so that every window mapped on it is one we started.
+# A display of our own, so that every window mapped on it is one we started;
+# kept as it is between clients, so that a quick reconnect never meets a reset.
 exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
 unset QT_QPA_PLATFORM
+export BROWSER=true
 
-cp "$build/app/vormaline" "$work/vormaline"
+mkdir -p "$work/bin" "$work/lib/vormaline"
+cp "$build/app/vormaline" "$work/bin/vormaline"
+if [ -f "$build/lib/vormaline/vormaline-webpanel.so" ]; then
+  cp "$build/lib/vormaline/vormaline-webpanel.so" "$work/lib/vormaline/"
+fi
 probe="$build/bench/app/startup_probe"
 limit="$build/bench/app/startup_limit"
+bare="$build/bench/app/startup_bare"
 
 # measure COMMAND: one probed start, its line to stdout, the programs' own
 # chatter to a log that is shown only when something fails.
@@ -53,13 +71,15 @@ measure() {
 }
 
 # One unmeasured start of each: the first start seeds the settings file, and
-# both warm the disk cache.
-measure "$work/vormaline" >/dev/null
+# all warm the disk cache.
+measure "$work/bin/vormaline" >/dev/null
 measure "$limit" >/dev/null
+measure "$bare" >/dev/null
 
 for i in $(seq "$runs"); do
-  measure "$work/vormaline" >>"$work/program.txt"
+  measure "$work/bin/vormaline" >>"$work/program.txt"
   measure "$limit" >>"$work/limit.txt"
+  measure "$bare" >>"$work/bare.txt"
 done
 
 # median FILE FIELD
@@ -69,9 +89,11 @@ median() {
 }
 
 echo "runs: $runs each, memory sampled until ${settle} ms after the window appeared"
-printf '%-28s %12s %12s %8s\n' "" program limit ratio
-for field in shown_ms peak_pss_kb peak_rss_kb; do
+ratio() { awk -v p="$1" -v b="$2" 'BEGIN { printf "%.2f", p / b }'; }
+printf '%-30s %10s %10s %10s %12s %12s\n' "" program limit bare program/limit program/bare
+for field in shown_ms shown_pss_kb shown_rss_kb peak_pss_kb peak_rss_kb; do
   p=$(median "$work/program.txt" "$field")
   l=$(median "$work/limit.txt" "$field")
-  printf '%-28s %12s %12s %8s\n' "median $field" "$p" "$l" "$(awk -v p="$p" -v l="$l" 'BEGIN { printf "%.2f", p / l }')"
+  b=$(median "$work/bare.txt" "$field")
+  printf '%-30s %10s %10s %10s %12s %12s\n' "median $field" "$p" "$l" "$b" "$(ratio "$p" "$l")" "$(ratio "$p" "$b")"
 done

@@ -1,14 +1,13 @@
 #include "settings/profiletext.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "settings/gb18030.h"
 
 namespace vormaline::profile {
 namespace {
@@ -150,45 +149,8 @@ Found Lookup(std::string_view text, bool dbcs, std::string_view section, std::st
 
 // ---- Unicode files ------------------------------------------------------
 
-// Converts with iconv; a sequence that cannot be converted becomes "?".
-std::string Convert(const char* to, const char* from, std::string_view in) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
-  std::string out;
-  out.reserve(in.size() * 3 / 2 + 16);
-  char* inPtr = const_cast<char*>(in.data());
-  size_t inLeft = in.size();
-  char buffer[4096];
-  bool flushing = false;
-  for (;;) {
-    char* outPtr = buffer;
-    size_t outLeft = sizeof buffer;
-    const size_t r = flushing ? iconv(cd, nullptr, nullptr, &outPtr, &outLeft)
-                              : iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    out.append(buffer, static_cast<size_t>(outPtr - buffer));
-    if (r != static_cast<size_t>(-1)) {
-      if (flushing) break;
-      flushing = true;
-      continue;
-    }
-    if (errno == E2BIG) continue;
-    out.push_back('?');
-    if (errno == EILSEQ && inLeft > 0) {
-      ++inPtr;
-      --inLeft;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-      continue;
-    }
-    if (flushing) break;
-    inLeft = 0;  // an incomplete sequence at the end, or an unknown failure
-    flushing = true;
-  }
-  iconv_close(cd);
-  return out;
-}
-
-std::string GbkToUtf8(std::string_view s) { return Convert("UTF-8", "GB18030", s); }
-std::string Utf8ToGbk(std::string_view s) { return Convert("GB18030", "UTF-8", s); }
+std::string GbkToUtf8(std::string_view s) { return gb18030::ToUtf8(s); }
+std::string Utf8ToGbk(std::string_view s) { return gb18030::FromUtf8(s); }
 
 void AppendUtf8(std::string& out, uint32_t cp) {
   if (cp < 0x80) {

@@ -32,4 +32,9 @@ std::string ToGbk(const QString& text) {
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+QUrl AddressToUrl(const std::string& address) {
+  if (address.empty()) return {};
+  return QUrl::fromUserInput(FromGbk(address));
+}
+
 }  // namespace vormaline

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <string>
 #include <string_view>
 
@@ -13,5 +14,12 @@ namespace vormaline {
 // in the bytes and a single '\n' in Qt.
 QString FromGbk(std::string_view gbk);
 std::string ToGbk(const QString& text);
+
+// What the link opener and the web panel hand to the platform for a stored
+// address. An address without a scheme (the home page is stored as a bare host
+// name) is read the way a browser reads a typed address, so it becomes an http
+// address; on Linux the desktop would otherwise take it for a file name and open
+// nothing.
+QUrl AddressToUrl(const std::string& address);
 
 }  // namespace vormaline

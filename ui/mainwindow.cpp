@@ -327,15 +327,22 @@ MainWindow::MainWindow() {
 
 MainWindow::~MainWindow() = default;
 
-std::unique_ptr<MainWindow> MainWindow::Create(WebPanelFactory& webPanels,
-                                               const WebPanelSettings& panel) {
+std::unique_ptr<MainWindow> MainWindow::Create() {
   RegisterResources();
-  std::unique_ptr<MainWindow> window(new MainWindow());
-  QWidget* web = webPanels.Create(panel, window.get(), layout::kWebPanelPlace);
-  if (!web) return nullptr;
-  web->setObjectName(QString::fromUtf16(layout::kWebPanelName));
-  web->setGeometry(layout::kWebPanelPlace);
-  return window;
+  return std::unique_ptr<MainWindow>(new MainWindow());
+}
+
+QWidget* MainWindow::AttachPanel(WebPanelFactory& panels, const WebPanelSettings& settings) {
+  auto* host = new QWidget(this, Qt::Window);
+  host->resize(width(), layout::kWebPanelPlace.bottom() + 1);
+  QWidget* panel = panels.Create(settings, host, layout::kWebPanelPlace);
+  if (!panel) {
+    delete host;
+    return nullptr;
+  }
+  panel->setObjectName(QString::fromUtf16(layout::kWebPanelName));
+  panel->setGeometry(layout::kWebPanelPlace);
+  return panel;
 }
 
 QPlainTextEdit* MainWindow::FirstRoster() const { return boxes_[IndexOf(Box::FirstRoster)].multi; }

@@ -25,10 +25,8 @@ class MainWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // Builds the hidden window with all its controls and the web panel. Returns
-  // null when a control (the web panel) cannot be created.
-  static std::unique_ptr<MainWindow> Create(WebPanelFactory& webPanels,
-                                            const WebPanelSettings& panel);
+  // Builds the hidden window with all its controls but the web panel.
+  static std::unique_ptr<MainWindow> Create();
   ~MainWindow() override;
 
   std::string Text(Box box) const;
@@ -48,6 +46,14 @@ class MainWindow : public QWidget {
   // path as the close box and Esc.
   void ShowForTyping();
 
+  // Adds the web panel 超文本浏览框1 at its place below the client area, made by
+  // `panels`; null when they cannot make it. The panel lives in a window of
+  // its own that is never shown: it is invisible in this window anyway, and a
+  // web view joining a window already on screen makes Qt recreate that
+  // window's native surface, which flickers and takes the keyboard away from
+  // whoever is typing. It goes with this window.
+  QWidget* AttachPanel(WebPanelFactory& panels, const WebPanelSettings& settings);
+
  signals:
   // Emitted once, when the window accepts a close, while every control still exists.
   void closing();
@@ -55,7 +61,7 @@ class MainWindow : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   // Sees every key press of the application first, so that Tab, Shift+Tab and
-  // Esc act the same whichever control (the web panel included) has the focus.
+  // Esc act the same whichever control of the window has the focus.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QRect>
 #include <QString>
 #include <string>
@@ -40,12 +41,19 @@ struct WebPanelSettings {
   bool operator==(const WebPanelSettings&) const = default;
 };
 
+// The embedded web panel. It comes from a module of its own, loaded only after
+// the window is on screen, so the window never waits for the web engine.
 class WebPanelFactory {
  public:
   virtual ~WebPanelFactory() = default;
-  // Creates the panel as a child of `parent` at `geometry`; null when it cannot be created.
+  // A quick look, before any window exists, whether the panel can be had at
+  // all (its files are in place); loads nothing.
+  virtual bool Available() = 0;
+  // Creates the panel as a child of `parent` at `geometry` and requests its
+  // page; null when it cannot be created, with the reason in Failure().
   virtual QWidget* Create(const WebPanelSettings& settings, QWidget* parent,
                           const QRect& geometry) = 0;
+  virtual QString Failure() const { return {}; }
 };
 
 class MessageBox {
@@ -58,8 +66,11 @@ struct Services {
   Clock& clock;
   Clipboard& clipboard;
   LinkOpener& links;
-  WebPanelFactory& webPanels;
+  WebPanelFactory* webPanels;  // null: a build without the web panel
   MessageBox& messages;
 };
 
 }  // namespace vormaline
+
+// The web panel module is a Qt plugin that offers this interface.
+Q_DECLARE_INTERFACE(vormaline::WebPanelFactory, "org.vormaline.WebPanelFactory/1")

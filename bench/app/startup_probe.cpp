@@ -1,11 +1,15 @@
 // startup_probe SETTLE_MS COMMAND [ARGS...]
 //
 // Starts COMMAND and reports how long it took until its first top-level window
-// was mapped on the X server, and the peak memory of its whole process tree
-// (resident and proportional set size, summed over the processes) from the
-// start until SETTLE_MS after the window appeared. Then asks the program to
-// stop with SIGTERM (SIGKILL after five seconds). Prints one line:
-//   shown_ms=... peak_rss_kb=... peak_pss_kb=...
+// was mapped on the X server, and the memory of its whole process tree
+// (resident and proportional set size, summed over the processes) twice: at
+// the moment the window appeared, and the peak until SETTLE_MS after that.
+// Then asks the program to stop with SIGTERM (SIGKILL after five seconds).
+// Nothing is sampled before the window appears: reading a process's memory
+// map takes the lock its own mappings need, which would slow the very start
+// being timed (and slow a longer start more). Up to the window, a start only
+// grows, so the figure at that moment is its peak. Prints one line:
+//   shown_ms=... shown_rss_kb=... shown_pss_kb=... peak_rss_kb=... peak_pss_kb=...
 #include <X11/Xlib.h>
 #include <dirent.h>
 #include <poll.h>
@@ -116,6 +120,7 @@ int main(int argc, char* argv[]) {
 
   double shownMs = -1;
   Memory peak;
+  Memory shown;
   constexpr double kGiveUpMs = 60000;
   bool exited = false;
   while (!exited) {
@@ -126,11 +131,16 @@ int main(int argc, char* argv[]) {
       XNextEvent(display, &event);
       if (event.type == MapNotify && shownMs < 0 && !event.xmap.override_redirect) {
         shownMs = MillisecondsSince(start);
+        // Before the program goes on to whatever it does after its first frame.
+        shown = TreeMemory(child);
+        peak = shown;
       }
     }
-    const Memory now = TreeMemory(child);
-    peak.rssKb = std::max(peak.rssKb, now.rssKb);
-    peak.pssKb = std::max(peak.pssKb, now.pssKb);
+    if (shownMs >= 0) {
+      const Memory now = TreeMemory(child);
+      peak.rssKb = std::max(peak.rssKb, now.rssKb);
+      peak.pssKb = std::max(peak.pssKb, now.pssKb);
+    }
 
     const double elapsed = MillisecondsSince(start);
     if ((shownMs >= 0 && elapsed > shownMs + settleMs) || elapsed > kGiveUpMs) break;
@@ -148,6 +158,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "startup_probe: no window appeared\n");
     return 1;
   }
-  std::printf("shown_ms=%.1f peak_rss_kb=%ld peak_pss_kb=%ld\n", shownMs, peak.rssKb, peak.pssKb);
+  std::printf("shown_ms=%.1f shown_rss_kb=%ld shown_pss_kb=%ld peak_rss_kb=%ld peak_pss_kb=%ld\n",
+              shownMs, shown.rssKb, shown.pssKb, peak.rssKb, peak.pssKb);
   return 0;
 }

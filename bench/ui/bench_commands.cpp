@@ -33,11 +33,10 @@ struct Bench {
   fakes::FakeClock clock;
   QtClipboard clipboard;
   fakes::FakeLinks links;
-  fakes::FakePanels panels;
   fakes::FakeMessages messages;
-  Services services{clock, clipboard, links, panels, messages};
+  Services services{clock, clipboard, links, nullptr, messages};
   SettingsFile settings{"/nonexistent/settings.ini"};
-  std::unique_ptr<MainWindow> window = MainWindow::Create(panels, WebPanelSettings{});
+  std::unique_ptr<MainWindow> window = MainWindow::Create();
 
   Bench() {
     ConnectCommands(*window, settings, services);

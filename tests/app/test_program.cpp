@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -52,6 +53,19 @@ class WatchingLinks : public LinkOpener {
   fs::path settings_;
 };
 
+// Records what the program asked of the session manager.
+class FakeSession : public SessionInteraction {
+ public:
+  bool Allow() override {
+    asked = true;
+    return allowed;
+  }
+  void Release() override { released = true; }
+  bool allowed = true;
+  bool asked = false;
+  bool released = false;
+};
+
 QWidget* Named(MainWindow& window, const char* name) {
   auto* widget = window.findChild<QWidget*>(QString::fromUtf8(name));
   if (!widget) qFatal("no control %s", name);
@@ -95,8 +109,8 @@ class ProgramTest : public QObject {
   fakes::FakeMessages messages_;
   std::unique_ptr<Services> services_;
 
-  std::unique_ptr<Program> StartProgram() {
-    auto program = std::make_unique<Program>(*services_, path_);
+  std::unique_ptr<Program> StartProgram(bool engineSandboxed = true) {
+    auto program = std::make_unique<Program>(*services_, path_, engineSandboxed);
     if (!program->Start()) qFatal("the program did not start");
     return program;
   }
@@ -113,7 +127,7 @@ class ProgramTest : public QObject {
     panels_ = fakes::FakePanels();
     messages_.warnings.clear();
     services_ =
-        std::make_unique<Services>(Services{clock_, clipboard_, *links_, panels_, messages_});
+        std::make_unique<Services>(Services{clock_, clipboard_, *links_, &panels_, messages_});
   }
   void cleanup() {
     services_.reset();
@@ -130,11 +144,6 @@ class ProgramTest : public QObject {
     QVERIFY(links_->opened[0].starts_with("http://"));
     QVERIFY(!links_->windowShownBefore[0]);
     QVERIFY(!links_->settingsExistedBefore[0]);
-
-    QCOMPARE(panels_.requested.size(), std::size_t(1));
-    QVERIFY(panels_.requested[0] ==
-            (WebPanelSettings{
-                .address = kPanelPage, .textSize = 2, .offline = false, .silent = false}));
 
     QVERIFY(window.isVisible());
     // 2024年3月5日 8点7分
@@ -294,7 +303,9 @@ class ProgramTest : public QObject {
   void usersFolderIsPreparedAtStartFromTheAdministratorsFile() {
     const fs::path program = folder_->path() / "program";
     fs::create_directory(program);
-    const std::string admin = "[\xC8\xFC\xCA\xC2\xCB\xB5\xC3\xF7]\r\n\xD7\xDA\xD6\xBC=admin\r\n";
+    const std::string admin =
+        "[\xC8\xFC\xCA\xC2\xCB\xB5\xC3\xF7]\r\n\xD7\xDA\xD6\xBC=admin\r\n";  // [赛事说明]
+                                                                             // 宗旨=admin
     WriteBytes(program / path_.filename(), admin);
     const SettingsPlace place{folder_->path() / "home" / "vormaline" / path_.filename(),
                               program / path_.filename(), false};
@@ -311,26 +322,143 @@ class ProgramTest : public QObject {
     QCOMPARE(Bytes(ReadBytes(program / path_.filename())), Bytes(admin));
   }
 
-  void failedStartPreparesNothing() {
-    panels_.fail = true;
+  void startWithoutThePanelPreparesNothing() {
+    panels_.available = false;
     const SettingsPlace place{folder_->path() / "home" / "vormaline" / path_.filename(), "", false};
     QCOMPARE(RunProgram(*services_, place), -1);
     QVERIFY(!fs::exists(folder_->path() / "home"));
   }
 
-  void windowThatCannotBeCreatedEndsTheRunBeforeAnythingElse() {
-    panels_.fail = true;
+  // The window is on screen before the web panel is asked for; the panel then
+  // comes with the window's settings, offline when the engine has no sandbox.
+  void windowFirstThenThePanel_data() {
+    QTest::addColumn<bool>("sandboxed");
+    QTest::newRow("sandboxed engine") << true;
+    QTest::newRow("engine without sandbox") << false;
+  }
+  void windowFirstThenThePanel() {
+    QFETCH(bool, sandboxed);
+    auto program = StartProgram(sandboxed);
+    QCOMPARE(panels_.availabilityChecks, 1);
+    QVERIFY(panels_.requested.empty());
+    QVERIFY(program->window().isVisible());
+
+    QTRY_COMPARE(panels_.requested.size(), std::size_t(1));
+    QCOMPARE(panels_.windowShownBefore, std::vector<bool>{true});
+    QVERIFY(panels_.requested[0] ==
+            (WebPanelSettings{
+                .address = kPanelPage, .textSize = 2, .offline = !sandboxed, .silent = false}));
+    QWidget* panel = Named(program->window(), "超文本浏览框1");
+    QCOMPARE(panel->geometry(), QRect(4, 301, 560, 65));
+    QCOMPARE(program->window().focusWidget(), Named(program->window(), "编辑框9"));
+  }
+
+  void panelThatCannotBeHadEndsTheRunBeforeAnyWindow() {
+    panels_.available = false;
     QCOMPARE(RunProgram(*services_, path_), -1);
     QCOMPARE(messages_.warnings.size(), std::size_t(1));
+    QVERIFY(panels_.requested.empty());
     QVERIFY(links_->opened.empty());
     QVERIFY(!fs::exists(path_));
-    for (QWidget* widget : QApplication::topLevelWidgets()) QVERIFY(!widget->isVisible());
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      QVERIFY(!qobject_cast<MainWindow*>(widget));
+      QVERIFY(!widget->isVisible());
+    }
+  }
+
+  void panelThatFailsLaterLeavesTheRunGoing() {
+    panels_.fail = true;
+    auto program = StartProgram();
+    QTRY_COMPARE(panels_.requested.size(), std::size_t(1));
+    QVERIFY(program->window().isVisible());
+    QVERIFY(!program->window().findChild<QWidget*>(QStringLiteral("超文本浏览框1")));
+    program->window().SetText(Box::Motto, "typed");
+    program->window().close();
+    QCOMPARE(Stored(kMottoKey), QByteArray("typed"));
+    QVERIFY(messages_.warnings.empty());
+  }
+
+  void withoutPanelTheRunIsTheSame() {
+    services_->webPanels = nullptr;
+    auto program = StartProgram();
+    QVERIFY(program->window().isVisible());
+    QCOMPARE(links_->opened, std::vector<std::string>{kShopPage});
+    program->window().SetText(Box::Motto, "typed");
+    program->window().close();
+    QCOMPARE(Stored(kMottoKey), QByteArray("typed"));
+    QVERIFY(panels_.requested.empty());
+    QVERIFY(!program->window().findChild<QWidget*>(QStringLiteral("超文本浏览框1")));
+  }
+
+  // A session save request saves and leaves the run going; a failed save is
+  // shown only when the session lets the program talk to the user, and the
+  // close still saves on its own.
+  void sessionSaveRequest_data() {
+    QTest::addColumn<bool>("saveFails");
+    QTest::addColumn<bool>("interactionAllowed");
+    QTest::addColumn<int>("sessionBoxes");
+    QTest::newRow("saved") << false << true << 0;
+    QTest::newRow("failed, may talk") << true << true << 1;
+    QTest::newRow("failed, may not talk") << true << false << 0;
+  }
+  void sessionSaveRequest() {
+    QFETCH(bool, saveFails);
+    QFETCH(bool, interactionAllowed);
+    QFETCH(int, sessionBoxes);
+    if (saveFails) fs::create_directory(path_);  // a folder where the file should be
+    auto program = StartProgram();
+    program->window().SetText(Box::Motto, "checkpoint");
+    FakeSession session;
+    session.allowed = interactionAllowed;
+
+    program->SaveForSession(session);
+    QVERIFY(program->window().isVisible());
+    QCOMPARE(int(messages_.warnings.size()), sessionBoxes);
+    QCOMPARE(session.asked, saveFails);
+    QCOMPARE(session.released, saveFails && interactionAllowed);
+    if (!saveFails) QCOMPARE(Stored(kMottoKey), QByteArray("checkpoint"));
+
+    // The close saves again, and warns when that save fails too.
+    if (!saveFails) WriteBytes(path_, kScribble);
+    program->window().SetText(Box::Motto, "closed");
+    program->window().close();
+    QVERIFY(!program->window().isVisible());
+    QCOMPARE(int(messages_.warnings.size()), sessionBoxes + (saveFails ? 1 : 0));
+    if (!saveFails) QCOMPARE(Stored(kMottoKey), QByteArray("closed"));
+  }
+
+  void engineSandbox_data() {
+    QTest::addColumn<unsigned>("uid");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("sandboxed");
+    QTest::newRow("user") << 1000u << QStringList{} << true;
+    QTest::newRow("root") << 0u << QStringList{} << false;
+    QTest::newRow("turned off") << 1000u << QStringList{"QTWEBENGINE_DISABLE_SANDBOX=1"} << false;
+    QTest::newRow("flag") << 1000u
+                          << QStringList{"QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --no-sandbox"}
+                          << false;
+    QTest::newRow("one process") << 1000u
+                                 << QStringList{"QTWEBENGINE_CHROMIUM_FLAGS=--single-process"}
+                                 << false;
+    QTest::newRow("other flags") << 1000u
+                                 << QStringList{"QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu",
+                                                "QTWEBENGINE_SANDBOX=1"}
+                                 << true;
+  }
+  void engineSandbox() {
+    QFETCH(unsigned, uid);
+    QFETCH(QStringList, environment);
+    QFETCH(bool, sandboxed);
+    QProcessEnvironment env;
+    for (const QString& entry : environment) {
+      env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+    }
+    QCOMPARE(WebEngineSandboxed(uid, env), sandboxed);
   }
 };
 
 int main(int argc, char** argv) {
   // Set up as the program sets up its own application.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   ProgramTest test;
   return QTest::qExec(&test, argc, argv);

@@ -1,10 +1,14 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <ctime>
+#include <filesystem>
 
 #include "app/qtservices.h"
 #include "sheet/timestamp.h"
+#include "support/files.h"
 
 using namespace vormaline;
 
@@ -12,27 +16,6 @@ class QtServicesTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void addressToUrlReadsAddressesTheWayABrowserReadsTypedOnes_data() {
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<QString>("url");
-    // A bare host name must become a web address, not a file name.
-    QTest::newRow("bare host") << "www.vormaline.example"
-                               << "http://www.vormaline.example";
-    QTest::newRow("bare host and path") << "www.vormaline.example/a/add/kzt.asp"
-                                        << "http://www.vormaline.example/a/add/kzt.asp";
-    QTest::newRow("http") << "http://shop.vormaline.example/?kzt"
-                          << "http://shop.vormaline.example/?kzt";
-    QTest::newRow("https") << "https://a.example/x"
-                           << "https://a.example/x";
-    QTest::newRow("empty") << ""
-                           << "";
-  }
-  void addressToUrlReadsAddressesTheWayABrowserReadsTypedOnes() {
-    QFETCH(QString, address);
-    QFETCH(QString, url);
-    QCOMPARE(AddressToUrl(address.toStdString()).toString(), url);
-  }
-
   // One reading of the machine's local clock, compared with the C library's
   // own reading around it (a minute may turn in between).
   void clockReadsTheLocalDateAndTime() {
@@ -62,6 +45,41 @@ class QtServicesTest : public QObject {
     QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
     QtClipboard().PutText(text);
     QCOMPARE(QGuiApplication::clipboard()->text(), text);
+  }
+
+  // The handler gets the address as its one argument, in a session of its
+  // own, and is reaped once it ends (no zombie left behind).
+  void linkOpenerStartsTheHandlerAndReapsIt_data() {
+    QTest::addColumn<QString>("handler");
+    QTest::newRow("xdg-open") << "xdg-open";
+    QTest::newRow("BROWSER") << "my-browser";
+  }
+  void linkOpenerStartsTheHandlerAndReapsIt() {
+    QFETCH(QString, handler);
+    test::TempFolder folder;
+    const std::filesystem::path out = folder.path() / "out";
+    const std::filesystem::path script = folder.path() / handler.toStdString();
+    // Writes its process id, its session id and its arguments.
+    test::WriteBytes(script,
+                     "#!/bin/sh\nread -r _ _ _ _ _ sid _ < /proc/$$/stat\n"
+                     "echo \"$$ $sid $*\" > \"$OUT.tmp\" && /bin/mv \"$OUT.tmp\" \"$OUT\"\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    const QByteArray path = qgetenv("PATH");
+    // Only the fake: a real xdg-open on the machine must not be found.
+    qputenv("PATH", QFile::encodeName(QString::fromStdString(folder.path().string())));
+    qputenv("OUT", QFile::encodeName(QString::fromStdString(out.string())));
+    if (handler != "xdg-open") qputenv("BROWSER", QFile::encodeName(handler));
+    QtLinkOpener().Open("www.vormaline.example");
+    qputenv("PATH", path);
+    qunsetenv("BROWSER");
+
+    QTRY_VERIFY(std::filesystem::exists(out));
+    const QStringList words =
+        QString::fromStdString(test::ReadBytes(out)).split(u' ', Qt::SkipEmptyParts);
+    QCOMPARE(words.size(), 3);
+    QCOMPARE(words[0].trimmed(), words[1].trimmed());  // leads its own session
+    QCOMPARE(words[2].trimmed(), QStringLiteral("http://www.vormaline.example"));
+    QTRY_VERIFY(!QFileInfo::exists(QStringLiteral("/proc/") + words[0]));
   }
 };
 

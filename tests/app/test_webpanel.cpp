@@ -1,14 +1,21 @@
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include <QOpenGLContext>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <memory>
 
+#include "app/panelmodule.h"
 #include "app/webpanel.h"
+#include "support/files.h"
+
+// The real web panel module, loaded into the running application the way the
+// program loads it. This test does not link Qt WebEngine: the engine arrives
+// with the module, after the application object, as in the program, so the
+// panel is reached through QObject properties and signals only.
 
 using namespace vormaline;
 
@@ -41,11 +48,15 @@ class CountingServer : public QTcpServer {
   int connections = 0;
 };
 
-// A panel made by the real factory in a shown window, and the outcome of its loads.
+// A panel made by the module, and the outcome of its loads.
 struct Panel {
-  QWebEngineView* view = nullptr;
-  int loaded = -1;  // -1 not finished, 0 failed, 1 loaded
-  int loadsStarted = 0;
+  QWidget* view = nullptr;
+  std::unique_ptr<QSignalSpy> started;
+  std::unique_ptr<QSignalSpy> finished;
+
+  QString title() const { return view->property("title").toString(); }
+  // -1 not finished, 0 failed, 1 loaded
+  int loaded() const { return finished->isEmpty() ? -1 : finished->last()[0].toBool(); }
 };
 
 }  // namespace
@@ -54,40 +65,33 @@ class WebPanelTest : public QObject {
   Q_OBJECT
 
  private:
-  WebEnginePanelFactory factory_;
+  PanelModule module_{QStringLiteral(VORMALINE_PANEL_MODULE)};
   std::unique_ptr<QWidget> window_;
   std::vector<std::unique_ptr<Panel>> panels_;
 
   Panel& CreatePanel(const WebPanelSettings& settings) {
     auto panel = std::make_unique<Panel>();
-    panel->view = qobject_cast<QWebEngineView*>(factory_.Create(settings, window_.get(), kPlace));
-    if (!panel->view) qFatal("the factory made no web view");
-    Panel* p = panel.get();
-    connect(p->view, &QWebEngineView::loadStarted, this, [p] { ++p->loadsStarted; });
-    connect(p->view, &QWebEngineView::loadFinished, this, [p](bool ok) { p->loaded = ok ? 1 : 0; });
-    window_->resize(568, 400);
-    window_->show();
+    panel->view = module_.Create(settings, window_.get(), kPlace);
+    if (!panel->view) qFatal("no panel: %s", qPrintable(module_.Failure()));
+    panel->started = std::make_unique<QSignalSpy>(panel->view, SIGNAL(loadStarted()));
+    panel->finished = std::make_unique<QSignalSpy>(panel->view, SIGNAL(loadFinished(bool)));
     panels_.push_back(std::move(panel));
-    return *p;
+    return *panels_.back();
   }
 
   static bool WaitForLoad(const Panel& panel) {
-    return QTest::qWaitFor([&] { return panel.loaded != -1; }, kLoadTimeoutMs);
+    return QTest::qWaitFor([&] { return panel.loaded() != -1; }, kLoadTimeoutMs);
   }
-
-  static QVariant Evaluate(QWebEngineView* view, const QString& script) {
-    QVariant result;
-    bool done = false;
-    view->page()->runJavaScript(script, [&](const QVariant& value) {
-      result = value;
-      done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, kLoadTimeoutMs)) qWarning("no answer from the page");
-    return result;
+  static bool WaitForTitle(const Panel& panel, const QString& prefix) {
+    return QTest::qWaitFor([&] { return panel.title().startsWith(prefix); }, kLoadTimeoutMs);
   }
 
  private slots:
-  void init() { window_ = std::make_unique<QWidget>(); }
+  void init() {
+    // Like the panel's own window: never shown.
+    window_ = std::make_unique<QWidget>();
+    window_->resize(568, 366);
+  }
   void cleanup() {
     panels_.clear();
     window_.reset();
@@ -108,32 +112,75 @@ class WebPanelTest : public QObject {
     QCOMPARE(ZoomFactorForTextSize(size), zoom);
   }
 
-  void failsInsteadOfAbortingWithoutTheEngineHelper() {
-    qputenv("QTWEBENGINEPROCESS_PATH", "/nonexistent/QtWebEngineProcess");
+  // What the program checks before any window: the module's file and the
+  // engine's helper process. Neither check loads anything.
+  void availableOnlyWithTheModuleAndTheEngineHelper_data() {
+    QTest::addColumn<bool>("moduleThere");
+    QTest::addColumn<bool>("helperThere");
+    QTest::newRow("both") << true << true;
+    QTest::newRow("no module") << false << true;
+    QTest::newRow("no helper") << true << false;
+  }
+  void availableOnlyWithTheModuleAndTheEngineHelper() {
+    QFETCH(bool, moduleThere);
+    QFETCH(bool, helperThere);
+    if (!helperThere) qputenv("QTWEBENGINEPROCESS_PATH", "/nonexistent/QtWebEngineProcess");
+    PanelModule module(moduleThere ? QStringLiteral(VORMALINE_PANEL_MODULE)
+                                   : QStringLiteral("/nonexistent/vormaline-webpanel.so"));
+    const bool available = module.Available();
     QWidget parent;
-    QCOMPARE(factory_.Create({.address = "data:text/html,x"}, &parent, kPlace), nullptr);
-    QVERIFY(parent.children().isEmpty());
+    QWidget* panel = available ? nullptr : module.Create({}, &parent, kPlace);
     qunsetenv("QTWEBENGINEPROCESS_PATH");
+    QCOMPARE(available, moduleThere && helperThere);
+    // Asked anyway, it fails with a reason instead of taking the program down.
+    if (!available) {
+      QCOMPARE(panel, nullptr);
+      QVERIFY(parent.children().isEmpty());
+      QVERIFY(!module.Failure().isEmpty());
+    }
+  }
+
+  // A file in the module's place that is no module of ours fails when loaded.
+  void brokenModuleFailsWithAReason() {
+    test::TempFolder folder;
+    const QString path = QString::fromStdString((folder.path() / "vormaline-webpanel.so").string());
+    test::WriteBytes(folder.path() / "vormaline-webpanel.so", "not a library");
+    PanelModule module(path);
+    QVERIFY(module.Available());
+    QWidget parent;
+    QCOMPARE(module.Create({}, &parent, kPlace), nullptr);
+    QVERIFY2(!module.Failure().isEmpty(), "no reason given");
+  }
+
+  // The shared OpenGL context that the late engine needs, made through QtGui's
+  // internal setter: if a Qt update changes that setter, this fails.
+  void lateEngineGetsTheSharedOpenGLContext() {
+    ShareOpenGLForLateWebEngine();
+    QVERIFY(QOpenGLContext::globalShareContext() != nullptr);
+    QVERIFY(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
   }
 
   void loadsALocalPageAtItsTextSize() {
-    Panel& panel = CreatePanel({.address = "data:text/html,<p>x</p>", .textSize = 3});
+    // The page keeps telling what it sees; the zoom reaches it after the load.
+    const Panel& panel = CreatePanel(
+        {.address = "data:text/html,<script>setInterval(() => document.title = 'ratio ' + "
+                    "window.devicePixelRatio, 20);</script>",
+         .textSize = 3});
     QVERIFY(WaitForLoad(panel));
-    QCOMPARE(panel.loaded, 1);
-    QCOMPARE(panel.view->zoomFactor(), 1.2);
+    QCOMPARE(panel.loaded(), 1);
+    QCOMPARE(panel.view->property("zoomFactor").toDouble(), 1.2);
     // What the page itself sees: CSS pixels are 1.2 device pixels.
-    QVERIFY(qAbs(Evaluate(panel.view, "window.devicePixelRatio").toDouble() - 1.2) < 1e-6);
+    QVERIFY(WaitForTitle(panel, "ratio 1.2"));
   }
 
   // No load is asked for: nothing started by the time a panel made after it
   // has loaded its own page.
   void emptyAddressLoadsNothing() {
-    Panel& empty = CreatePanel({.address = ""});
-    QVERIFY(empty.view->page()->requestedUrl().isEmpty());
-    Panel& later = CreatePanel({.address = "data:text/html,<p>x</p>"});
+    const Panel& empty = CreatePanel({.address = ""});
+    const Panel& later = CreatePanel({.address = "data:text/html,<p>x</p>"});
     QVERIFY(WaitForLoad(later));
-    QCOMPARE(empty.loadsStarted, 0);
-    QVERIFY(empty.view->url().isEmpty());
+    QCOMPARE(empty.started->count(), 0);
+    QVERIFY(empty.view->property("url").toUrl().isEmpty());
   }
 
   void offlineRefusesNetworkRequestsOnlineMakesThem_data() {
@@ -145,9 +192,10 @@ class WebPanelTest : public QObject {
     QFETCH(bool, offline);
     CountingServer server;
     QVERIFY(server.isListening());
-    Panel& panel = CreatePanel({.address = server.Url("http").toStdString(), .offline = offline});
+    const Panel& panel =
+        CreatePanel({.address = server.Url("http").toStdString(), .offline = offline});
     QVERIFY(WaitForLoad(panel));
-    QCOMPARE(panel.loaded, offline ? 0 : 1);
+    QCOMPARE(panel.loaded(), offline ? 0 : 1);
     QCOMPARE(server.connections > 0, !offline);
   }
 
@@ -162,10 +210,10 @@ class WebPanelTest : public QObject {
                              "try { new WebSocket('%2').onerror = f; } catch (e) { f(); }"
                              "fetch('%1b').then(f, f);</script><p>local</p>")
                              .arg(server.Url("http"), server.Url("ws"));
-    Panel& panel = CreatePanel({.address = page.toStdString(), .offline = true});
+    const Panel& panel = CreatePanel({.address = page.toStdString(), .offline = true});
     QVERIFY(WaitForLoad(panel));
-    QCOMPARE(panel.loaded, 1);
-    QVERIFY(QTest::qWaitFor([&] { return panel.view->title() == "done"; }, kLoadTimeoutMs));
+    QCOMPARE(panel.loaded(), 1);
+    QVERIFY(WaitForTitle(panel, "done"));
     QCOMPARE(server.connections, 0);
   }
 
@@ -173,20 +221,34 @@ class WebPanelTest : public QObject {
     const std::string page =
         "data:text/html,<script>alert('a'); var c = confirm('c'); var p = prompt('p', 'v');"
         "document.title = 'done ' + c + ' ' + p;</script>";
-    Panel& panel = CreatePanel({.address = page, .silent = true});
+    const Panel& panel = CreatePanel({.address = page, .silent = true});
     // A dialog would hold the script until someone answers it.
-    QVERIFY(
-        QTest::qWaitFor([&] { return panel.view->title().startsWith("done"); }, kLoadTimeoutMs));
-    QCOMPARE(panel.view->title(), QStringLiteral("done false null"));
+    QVERIFY(WaitForTitle(panel, "done"));
+    QCOMPARE(panel.title(), QStringLiteral("done false null"));
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       QVERIFY2(qobject_cast<QDialog*>(widget) == nullptr, widget->metaObject()->className());
     }
   }
+
+  // A page's request for a new window gets none, the engine's default, and the
+  // panel stays on its own page.
+  void windowRequestsOpenNothing() {
+    const qsizetype windows = QApplication::topLevelWidgets().size();
+    const Panel& panel = CreatePanel(
+        {.address = "data:text/html,<script>var w = window.open('data:text/html,popup');"
+                    "setInterval(() => document.title = 'closed ' + w.closed, 20);"
+                    "</script>"});
+    // Refused, the new window is closed at once; a window taken in (into the
+    // panel or anywhere else) would have stayed open.
+    QVERIFY(WaitForTitle(panel, "closed true"));
+    QCOMPARE(panel.started->count(), 1);
+    QVERIFY(panel.view->property("url").toUrl().toString().contains("window.open"));
+    QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+  }
 };
 
 int main(int argc, char** argv) {
-  // Set up as the program sets up its own application.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // Set up as the program sets up its own application: nothing for OpenGL.
   QApplication app(argc, argv);
   WebPanelTest test;
   return QTest::qExec(&test, argc, argv);

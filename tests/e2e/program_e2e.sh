@@ -48,6 +48,16 @@ timeout 120 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log
   fail "cmake --install failed: $(tail -n 5 "$work/install.log")"
 mkdir "$work/run"
 cp "$work/prefix/bin/vormaline" "$work/run/vormaline"
+# The web panel module, when the build has one, at its place beside the
+# program: ../lib/vormaline/.
+module=$work/prefix/lib/vormaline/vormaline-webpanel.so
+if [[ -e $module ]]; then
+  mkdir -p "$work/lib"
+  cp -r "$work/prefix/lib/vormaline" "$work/lib/vormaline"
+fi
+# The program itself never links the web engine: it comes with the module.
+readelf -d "$work/run/vormaline" | grep -q 'libQt6WebEngine' &&
+  fail "the program links Qt WebEngine"
 settings=$work/run/$(printf '\xE9\x85\x8D\xE7\xBD\xAE\xE6\x96\x87\xE4\xBB\xB6.ini')  # 配置文件.ini
 
 # --- a private X server on a display it picks itself ---
@@ -70,6 +80,19 @@ window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Yarrox-' | head
   fail "the window did not appear"
 [[ -n $window ]] || fail "the window did not appear"
 timeout 10 xdotool windowfocus --sync "$window" || true
+
+# --- the web panel arrives after the window, in the same window ---
+if [[ -e $module ]]; then
+  panel_loaded() { grep -q 'vormaline-webpanel\.so' "/proc/$program_pid/maps"; }
+  wait_for 60 panel_loaded || fail "the web panel module was not loaded"
+  # No page of the engine runs unsandboxed against the network.
+  wait_for 10 grep -q 'without its sandbox' "$work/program.log" ||
+    fail "no word that the panel stays offline without the sandbox"
+  [[ $(xdotool search --onlyvisible --name '^Yarrox-' | head -n 1) == "$window" ]] ||
+    fail "the window was replaced when the web panel arrived"
+else
+  [[ ! -e $work/prefix/lib/vormaline ]] || fail "a build without the web panel installs its folder"
+fi
 
 # Places inside the window (client origin, no window manager): the buttons sit
 # in the sheet's group box at 270,4; each is 70 x 20.

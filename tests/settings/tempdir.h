@@ -1,10 +1,9 @@
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -14,8 +13,13 @@ namespace vormaline::testing {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vormaline-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    // create_directory is false when the name is taken; another name is tried.
+    do {
+      path_ = base / ("vormaline-" + std::to_string(random()));
+    } while (!std::filesystem::create_directory(path_));
   }
   ~TempDir() {
     std::error_code ec;
@@ -25,9 +29,10 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
-  // The settings file's place inside the directory (配置文件.ini in UTF-8).
+  // The settings file's place inside the directory, 配置文件.ini (UTF-16 on
+  // Windows, UTF-8 elsewhere).
   std::filesystem::path settings() const {
-    return path_ / "\xE9\x85\x8D\xE7\xBD\xAE\xE6\x96\x87\xE4\xBB\xB6.ini";
+    return path_ / std::u8string_view(u8"\u914D\u7F6E\u6587\u4EF6.ini");
   }
 
  private:

@@ -35,13 +35,20 @@ class FakeLinks : public LinkOpener {
   std::vector<std::string> opened;
 };
 
-// Hands out a plain widget in place of the web panel, or nothing when `fail` is set.
+// Hands out a plain widget in place of the web panel. `available` false: the
+// panel's files are missing; `fail`: they are there but make no panel.
 class FakePanels : public WebPanelFactory {
  public:
+  bool Available() override;
   QWidget* Create(const WebPanelSettings& settings, QWidget* parent,
                   const QRect& geometry) override;
+  QString Failure() const override;
+  bool available = true;
   bool fail = false;
+  int availabilityChecks = 0;
   std::vector<WebPanelSettings> requested;
+  // For each request: whether some window was on screen already.
+  std::vector<bool> windowShownBefore;
 };
 
 // Answers every warning at once and keeps its title and text.
@@ -58,7 +65,7 @@ struct FakeServices {
   FakeLinks links;
   FakePanels panels;
   FakeMessages messages;
-  Services services{clock, clipboard, links, panels, messages};
+  Services services{clock, clipboard, links, &panels, messages};
 };
 
 }  // namespace vormaline::fakes

@@ -149,7 +149,6 @@ class CommandsTest : public QObject {
   fakes::FakeClock clock_;
   fakes::FakeClipboard clipboard_;
   fakes::FakeLinks links_;
-  fakes::FakePanels panels_;
   fakes::FakeMessages messages_;
   std::unique_ptr<Services> services_;
   std::unique_ptr<MainWindow> window_;
@@ -202,8 +201,8 @@ class CommandsTest : public QObject {
     clipboard_.texts.clear();
     links_.opened.clear();
     services_ =
-        std::make_unique<Services>(Services{clock_, clipboard_, links_, panels_, messages_});
-    window_ = MainWindow::Create(panels_, WebPanelSettings{});
+        std::make_unique<Services>(Services{clock_, clipboard_, links_, nullptr, messages_});
+    window_ = MainWindow::Create();
     QVERIFY(window_);
     // The buttons as the start-up leaves them.
     for (Button hidden :

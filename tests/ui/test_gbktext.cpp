@@ -44,6 +44,27 @@ class GbkTextTest : public QObject {
     // A lead byte without its trail byte at the end of a text.
     QCOMPARE(vormaline::FromGbk("ab\x81"), QStringLiteral("ab\uFFFD"));
   }
+
+  void addressToUrlReadsAddressesTheWayABrowserReadsTypedOnes_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("url");
+    // A bare host name must become a web address, not a file name.
+    QTest::newRow("bare host") << "www.vormaline.example"
+                               << "http://www.vormaline.example";
+    QTest::newRow("bare host and path") << "www.vormaline.example/a/add/kzt.asp"
+                                        << "http://www.vormaline.example/a/add/kzt.asp";
+    QTest::newRow("http") << "http://shop.vormaline.example/?kzt"
+                          << "http://shop.vormaline.example/?kzt";
+    QTest::newRow("https") << "https://a.example/x"
+                           << "https://a.example/x";
+    QTest::newRow("empty") << ""
+                           << "";
+  }
+  void addressToUrlReadsAddressesTheWayABrowserReadsTypedOnes() {
+    QFETCH(QString, address);
+    QFETCH(QString, url);
+    QCOMPARE(vormaline::AddressToUrl(address.toStdString()).toString(), url);
+  }
 };
 
 QTEST_APPLESS_MAIN(GbkTextTest)

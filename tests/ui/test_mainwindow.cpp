@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -98,29 +99,50 @@ class MainWindowTest : public QObject {
 
  private slots:
   void init() {
+    window_ = MainWindow::Create();
     vormaline::WebPanelSettings settings;
     settings.address = "www.vormaline.example/a/add/kzt.asp";
-    window_ = MainWindow::Create(panels_, settings);
-    QVERIFY(window_);
+    QVERIFY(window_->AttachPanel(panels_, settings));
   }
-  void cleanup() { window_.reset(); }
-
-  void creationFailsWithoutWebPanel() {
+  void cleanup() {
     window_.reset();
-    const int before = QApplication::topLevelWidgets().size();
-    vormaline::fakes::FakePanels none;
-    none.fail = true;
-    QVERIFY(!MainWindow::Create(none, vormaline::WebPanelSettings{}));
-    QCOMPARE(QApplication::topLevelWidgets().size(), before);
+    panels_ = vormaline::fakes::FakePanels();
   }
 
-  void webPanelBelowTheClientArea() {
-    QVERIFY(!panels_.requested.empty());
-    QCOMPARE(panels_.requested.back().address, std::string("www.vormaline.example/a/add/kzt.asp"));
-    auto* panel = Control("超文本浏览框1");
-    QCOMPARE(panel->parentWidget(), window_.get());
+  // The panel joins a window on screen, where the user may be typing: it
+  // takes neither the window's native surface nor its keyboard focus, and it
+  // is never seen.
+  void webPanelJoinsAShownWindowBelowItsClientArea() {
+    window_ = MainWindow::Create();
+    ShowActive();
+    auto* roster = Control<QPlainTextEdit>("编辑框9");
+    Focus(roster);
+    const WId native = window_->winId();
+
+    QWidget* panel =
+        window_->AttachPanel(panels_, vormaline::WebPanelSettings{.address = "", .textSize = 3});
+    QVERIFY(panel);
+    QCOMPARE(panels_.requested.back().textSize, 3);
+    QCOMPARE(Control("超文本浏览框1"), panel);
     QCOMPARE(panel->geometry(), QRect(4, 301, 560, 65));
     QVERIFY(panel->y() >= window_->height());
+    QVERIFY(panel->window() != window_.get());
+    QVERIFY(!panel->window()->isVisible());
+    QCOMPARE(window_->winId(), native);
+    QCOMPARE(QApplication::focusWidget(), roster);
+
+    // It goes with the window.
+    QPointer<QWidget> host = panel->window();
+    window_.reset();
+    QVERIFY(host.isNull());
+  }
+
+  void panelThatCannotBeMadeLeavesNothingBehind() {
+    const qsizetype before = QApplication::topLevelWidgets().size();
+    vormaline::fakes::FakePanels none;
+    none.fail = true;
+    QVERIFY(!window_->AttachPanel(none, vormaline::WebPanelSettings{}));
+    QCOMPARE(QApplication::topLevelWidgets().size(), before);
   }
 
   void window() {

@@ -15,12 +15,11 @@ class WindowStateTest : public QObject {
   Q_OBJECT
 
  private:
-  fakes::FakePanels panels_;
   std::unique_ptr<MainWindow> window_;
 
  private slots:
   void init() {
-    window_ = MainWindow::Create(panels_, WebPanelSettings{});
+    window_ = MainWindow::Create();
     QVERIFY(window_);
   }
   void cleanup() { window_.reset(); }

@@ -1,0 +1,21 @@
+#pragma once
+
+// GB18030 (a superset of GBK) to UTF-8 and back, from the program's own table,
+// the same on every platform. A settings file with a byte-order mark is in
+// Unicode while the program's texts are GBK; this is the bridge.
+
+#include <string>
+#include <string_view>
+
+namespace vormaline::gb18030 {
+
+// Both directions treat what they cannot convert alike: each byte at which no
+// character (or no character of the other side) begins becomes "?", and the
+// conversion goes on at the next byte; a character cut off by the end of the
+// text becomes one "?" and ends it. This is what the C library's converter,
+// called byte by byte past each failure, gives, and what files written
+// before kept.
+std::string ToUtf8(std::string_view gb);
+std::string FromUtf8(std::string_view utf8);
+
+}  // namespace vormaline::gb18030
