@@ -9,7 +9,7 @@
 #if VORMALINE_WEB_PANEL
 #include "app/panelmodule.h"
 #endif
-#include "settings/settingskeys.h"
+#include "settings/location.h"
 
 int main(int argc, char* argv[]) {
   // Chromium refuses to run its sandbox for root and takes the whole process
@@ -27,9 +27,11 @@ int main(int argc, char* argv[]) {
 
   const QString programDir = QCoreApplication::applicationDirPath();
   QDir::setCurrent(programDir);
-  const std::filesystem::path settingsPath =
-      std::filesystem::path(QFile::encodeName(programDir).toStdString()) /
-      std::string(vormaline::settingskeys::kFileName);
+  // Beside the program when this user may write there, else in the user's
+  // own folder; decided once, for the whole run.
+  const vormaline::SettingsPlace place = vormaline::ChooseSettingsPlace(
+      std::filesystem::path(QFile::encodeName(programDir).toStdString()),
+      vormaline::SettingsEnvironment::FromProcess());
 
   vormaline::QtClock clock;
   vormaline::QtClipboard clipboard;
@@ -43,5 +45,5 @@ int main(int argc, char* argv[]) {
 #endif
   vormaline::QtSaveDialog saveDialog;
   vormaline::Services services{clock, clipboard, links, webPanels, messages, saveDialog};
-  return vormaline::RunProgram(services, settingsPath);
+  return vormaline::RunProgram(services, place);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "settings/location.h"
 #include "settings/settingsfile.h"
 #include "ui/mainwindow.h"
 #include "ui/services.h"
@@ -34,8 +35,12 @@ class Program : public QObject {
   Q_OBJECT
 
  public:
+  // The settings file at `place`, prepared (its folder made, an
+  // administrator's seed copied) by the start-up handler.
   // `engineSandboxed`: whether the web engine will run its pages in its
   // sandbox; without it the panel stays offline.
+  Program(Services& services, SettingsPlace place, bool engineSandboxed = true);
+  // A settings file that needs no preparation.
   Program(Services& services, std::filesystem::path settingsPath, bool engineSandboxed = true);
   ~Program() override;
 
@@ -68,9 +73,11 @@ class Program : public QObject {
   void RunStartupHandler();
   void WhenFirstShown(std::function<void()> then);
   void AttachPanel();
+  QString SaveFailureTitle(const std::error_code& error) const;
   QString SaveFailure(const std::error_code& error) const;
 
   Services& services_;
+  SettingsPlace place_;
   SettingsFile settings_;
   bool engineSandboxed_;
   std::unique_ptr<MainWindow> window_;
@@ -89,6 +96,7 @@ bool WebEngineSandboxed(unsigned uid, const QProcessEnvironment& environment);
 // run like a close; a session save request saves and goes on; the settings are
 // saved once at the end, also when the application quits with the window still
 // open.
+int RunProgram(Services& services, const SettingsPlace& place);
 int RunProgram(Services& services, const std::filesystem::path& settingsPath);
 
 // Installs Qt's own Chinese translation (qtbase_zh_CN.qm) in `app`, so that the

@@ -15,6 +15,12 @@ if [ "${1:-run}" = test ]; then
   packages+=(g++-mingw-w64-x86-64-posix wine wine64 googletest locales)
 fi
 
+# The unprivileged user the permission tests and the end-to-end test of a
+# system-wide install run as (root passes every permission check).
+if [ "${1:-run}" = test ] && [ "$(id -u)" -eq 0 ] && ! id vormaline-test >/dev/null 2>&1; then
+  useradd --create-home --user-group --shell /usr/sbin/nologin vormaline-test
+fi
+
 # Wine takes its ANSI code page from the locale: zh_CN.UTF-8 gives 936 (GBK).
 need_locale() { [ "${1:-run}" = test ] && ! locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; }
 

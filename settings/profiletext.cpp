@@ -1,9 +1,11 @@
 #include "settings/profiletext.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "settings/gb18030.h"
 
@@ -288,13 +290,17 @@ std::string Encode(const Decoded& d, std::string&& text) {
 
 // The line "key=value" that reads back as exactly that key and value, if any.
 std::optional<std::string> ItemLine(std::string_view key, std::string_view value, bool dbcs) {
-  std::string stored(value);
   const bool quote =
-      !stored.empty() &&
-      (IsBlank(stored.front()) || IsBlank(stored.back()) ||
-       (stored.size() >= 2 && IsQuote(stored.front()) && stored.back() == stored.front()));
-  if (quote) stored = '"' + stored + '"';
-  std::string line = std::string(key) + '=' + stored;
+      !value.empty() &&
+      (IsBlank(value.front()) || IsBlank(value.back()) ||
+       (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front()));
+  // Built in place: a roster's value runs to hundreds of kilobytes.
+  std::string line;
+  line.reserve(key.size() + value.size() + 3);
+  line.append(key).push_back('=');
+  if (quote) line.push_back('"');
+  line.append(value);
+  if (quote) line.push_back('"');
   const Line parsed = ParseLine(line, dbcs);
   if (parsed.kind != Line::kItem || parsed.name != key || parsed.value != value)
     return std::nullopt;
@@ -375,6 +381,171 @@ Edit WriteValue(std::string_view content, std::string_view section, std::string_
   }
   edit.changed = true;
   edit.content = Encode(d, std::move(out));
+  return edit;
+}
+
+namespace {
+
+// An item line of the section being edited: where it stands in the file, and
+// its name and value as they read after the edits so far.
+struct Slot {
+  size_t begin = 0;
+  size_t end = 0;
+  std::string_view name;
+  std::string_view value;
+  std::optional<std::string> line;  // the new line, once the item is written
+};
+
+// Every item line of the first section of that name, scanned as Lookup does.
+bool ScanSection(std::string_view text, std::string_view section, size_t& insertAt,
+                 std::vector<Slot>& slots) {
+  bool found = false;
+  const size_t n = text.size();
+  // The next CR and the next LF, each searched for again only once passed,
+  // so that the whole scan reads every byte about twice whatever the line
+  // ends are, with the library's fast byte search.
+  size_t nextCr = 0, nextLf = 0;
+  bool searched = false;
+  auto lineEnd = [&](size_t from) {
+    if (!searched || nextCr < from) nextCr = std::min(text.find('\r', from), n);
+    if (!searched || nextLf < from) nextLf = std::min(text.find('\n', from), n);
+    searched = true;
+    return std::min(nextCr, nextLf);
+  };
+  size_t i = 0;
+  while (i < n) {
+    while (i < n && IsLineEnd(text[i])) ++i;
+    if (i >= n) break;
+    const size_t begin = i;
+    i = lineEnd(i);
+    const std::string_view raw = text.substr(begin, i - begin);
+    if (!found) {
+      const std::string_view t = Trim(raw);
+      if (t.empty() || t.front() != '[') continue;
+    }
+    const Line line = ParseLine(raw, true);
+    if (line.kind == Line::kBlank) continue;
+    if (line.kind == Line::kHeader) {
+      if (found) break;
+      if (SameNameIn(line.name, section, true)) {
+        found = true;
+        insertAt = i;
+      }
+      continue;
+    }
+    insertAt = i;
+    slots.push_back({begin, i, line.name, line.value, std::nullopt});
+  }
+  return found;
+}
+
+}  // namespace
+
+Edit WriteValues(std::string_view content, std::string_view section,
+                 std::span<const ItemValue> items) {
+  Edit edit;
+  if (DetectEncoding(content) != Encoding::kGbk) {
+    // Files with a byte-order mark are converted item by item; they are not
+    // what the program writes, and stay small.
+    std::string current(content);
+    for (const ItemValue& item : items) {
+      Edit one = WriteValue(current, section, item.key, item.value);
+      if (one.error) return one;
+      if (!one.changed) continue;
+      current = std::move(one.content);
+      edit.changed = true;
+    }
+    if (edit.changed) edit.content = std::move(current);
+    return edit;
+  }
+
+  // Every item is checked before anything is changed.
+  struct Planned {
+    std::string_view key;
+    std::string_view value;  // the caller's, or `own` where line ends became blanks
+    std::string own;
+    std::string line;
+  };
+  std::vector<Planned> planned;
+  planned.reserve(items.size());
+  if (!ValidSection(section, true)) {
+    edit.error = std::make_error_code(std::errc::invalid_argument);
+    return edit;
+  }
+  for (const ItemValue& item : items) {
+    Planned& p = planned.emplace_back();
+    p.key = item.key;
+    p.value = item.value;
+    if (item.value.find('\r') != std::string_view::npos ||
+        item.value.find('\n') != std::string_view::npos) {
+      p.own = item.value;
+      for (char& c : p.own) {
+        if (IsLineEnd(c)) c = ' ';
+      }
+      p.value = p.own;
+    }
+    std::optional<std::string> line =
+        ValidName(item.key) ? ItemLine(item.key, p.value, true) : std::nullopt;
+    if (!line) {
+      edit.error = std::make_error_code(std::errc::invalid_argument);
+      return edit;
+    }
+    p.line = std::move(*line);
+  }
+
+  size_t insertAt = 0;
+  std::vector<Slot> slots;
+  const bool sectionFound = ScanSection(content, section, insertAt, slots);
+  const size_t original = slots.size();
+  for (Planned& item : planned) {
+    Slot* slot = nullptr;
+    for (Slot& s : slots) {
+      if (SameNameIn(s.name, item.key, true)) {
+        slot = &s;
+        break;
+      }
+    }
+    if (slot == nullptr) {
+      // A new key goes after the section's last item line, the lines added
+      // before it included.
+      slots.push_back({0, 0, item.key, item.value, std::move(item.line)});
+      edit.changed = true;
+      continue;
+    }
+    if (slot->value == item.value) continue;
+    // The key as the file spells it, unless that spelling would not read back.
+    std::optional<std::string> line;
+    if (slot->name != item.key) line = ItemLine(slot->name, item.value, true);
+    if (!line) {
+      line = std::move(item.line);
+      slot->name = item.key;
+    }
+    slot->line = std::move(line);
+    slot->value = item.value;
+    edit.changed = true;
+  }
+  if (!edit.changed) return edit;
+
+  std::string& out = edit.content;
+  size_t size = content.size() + section.size() + 8;
+  for (const Slot& s : slots) size += s.line ? s.line->size() + 2 : 0;
+  out.reserve(size);
+  if (sectionFound) {
+    size_t at = 0;
+    for (size_t k = 0; k < original; ++k) {
+      if (!slots[k].line) continue;
+      out.append(content.substr(at, slots[k].begin - at)).append(*slots[k].line);
+      at = slots[k].end;
+    }
+    out.append(content.substr(at, insertAt - at));
+    for (size_t k = original; k < slots.size(); ++k) out.append("\r\n").append(*slots[k].line);
+    out.append(content.substr(insertAt));
+  } else {
+    out.append(content);
+    if (!out.empty() && !IsLineEnd(out.back())) out.append("\r\n");
+    out.append("[").append(section).append("]\r\n");
+    for (const Slot& s : slots) out.append(*s.line).append("\r\n");
+  }
   return edit;
 }
 

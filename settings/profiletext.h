@@ -4,6 +4,7 @@
 // a file's content and editing one item of it. SettingsFile wraps these with
 // locking and atomic replacement; the fuzz target and tests call them directly.
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -31,6 +32,18 @@ struct Edit {
 // itself otherwise.
 Edit WriteValue(std::string_view content, std::string_view section, std::string_view key,
                 std::string_view value);
+
+struct ItemValue {
+  std::string_view key;
+  std::string_view value;
+};
+
+// `content` with the items of one section set in order: exactly the content
+// that WriteValue for each item in turn gives, found in one pass over the
+// file and built with one copy. Any item that WriteValue refuses makes the
+// whole edit fail, with nothing changed.
+Edit WriteValues(std::string_view content, std::string_view section,
+                 std::span<const ItemValue> items);
 
 // Whether two names are the same name to the reader: ASCII letters compare
 // without case, every other character byte for byte.

@@ -1,7 +1,10 @@
 #include "settings/workingstate.h"
 
 #include <array>
+#include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "settings/settingskeys.h"
 
@@ -27,9 +30,14 @@ constexpr std::array<FieldItem, 7> kFields{{
     {k::kSecondClan, &EventFields::secondClan, k::kSeedSecondClan},
 }};
 
-EventFields ReadFields(const SettingsFile& file, std::string_view section) {
+// The keys of the seven fields, then the two rosters: the order of every read.
+constexpr std::array<std::string_view, 9> kStateKeys{
+    kFields[0].key, kFields[1].key, kFields[2].key,  kFields[3].key,  kFields[4].key,
+    kFields[5].key, kFields[6].key, k::kFirstRoster, k::kSecondRoster};
+
+EventFields FieldsFrom(std::vector<std::string>& values) {
   EventFields fields;
-  for (const FieldItem& item : kFields) fields.*item.field = file.ReadItem(section, item.key);
+  for (size_t i = 0; i < kFields.size(); ++i) fields.*kFields[i].field = std::move(values[i]);
   return fields;
 }
 
@@ -37,35 +45,43 @@ EventFields ReadFields(const SettingsFile& file, std::string_view section) {
 
 void SeedDefaults(SettingsFile& file) {
   if (file.Exists()) return;
+  std::array<SettingsFile::Item, 16> items;
+  size_t n = 0;
+  for (const FieldItem& item : kFields) items[n++] = {k::kPresetSection, item.key, item.seed};
+  for (const FieldItem& item : kFields) items[n++] = {k::kStateSection, item.key, item.seed};
+  items[n++] = {k::kStateSection, k::kFirstRoster, k::kSeedFirstRoster};
+  items[n++] = {k::kStateSection, k::kSecondRoster, k::kSeedSecondRoster};
   // Seeding goes on silently: a failure here shows as empty fields and, at
-  // the close, as the failed save the user is told about.
-  for (const FieldItem& item : kFields) file.WriteItem(k::kPresetSection, item.key, item.seed);
-  for (const FieldItem& item : kFields) file.WriteItem(k::kStateSection, item.key, item.seed);
-  file.WriteItem(k::kStateSection, k::kFirstRoster, k::kSeedFirstRoster);
-  file.WriteItem(k::kStateSection, k::kSecondRoster, k::kSeedSecondRoster);
+  // the close, as the failed save the user is told about. A file that another
+  // copy created meanwhile is that copy's seeding and is kept.
+  file.CreateWithItems(items);
 }
 
 WorkingState LoadLastState(const SettingsFile& file) {
+  std::vector<std::string> values = file.ReadItems(k::kStateSection, kStateKeys);
   WorkingState state;
-  state.fields = ReadFields(file, k::kStateSection);
-  state.firstRoster = SettingsFile::DecodeRoster(file.ReadItem(k::kStateSection, k::kFirstRoster));
-  state.secondRoster =
-      SettingsFile::DecodeRoster(file.ReadItem(k::kStateSection, k::kSecondRoster));
+  state.fields = FieldsFrom(values);
+  state.firstRoster = SettingsFile::DecodeRoster(values[7]);
+  state.secondRoster = SettingsFile::DecodeRoster(values[8]);
   return state;
 }
 
-EventFields LoadPreset(const SettingsFile& file) { return ReadFields(file, k::kPresetSection); }
+EventFields LoadPreset(const SettingsFile& file) {
+  std::vector<std::string> values =
+      file.ReadItems(k::kPresetSection, std::span(kStateKeys).first(kFields.size()));
+  return FieldsFrom(values);
+}
 
 std::error_code SaveState(SettingsFile& file, const WorkingState& state) {
-  std::error_code first;
-  auto write = [&](std::string_view key, std::string_view value) {
-    const std::error_code ec = file.WriteItem(k::kStateSection, key, value);
-    if (ec && !first) first = ec;
-  };
-  for (const FieldItem& item : kFields) write(item.key, state.fields.*item.field);
-  write(k::kFirstRoster, SettingsFile::EncodeRoster(state.firstRoster));
-  write(k::kSecondRoster, SettingsFile::EncodeRoster(state.secondRoster));
-  return first;
+  const std::string firstRoster = SettingsFile::EncodeRoster(state.firstRoster);
+  const std::string secondRoster = SettingsFile::EncodeRoster(state.secondRoster);
+  std::array<SettingsFile::Item, 9> items;
+  size_t n = 0;
+  for (const FieldItem& item : kFields)
+    items[n++] = {k::kStateSection, item.key, state.fields.*item.field};
+  items[n++] = {k::kStateSection, k::kFirstRoster, firstRoster};
+  items[n++] = {k::kStateSection, k::kSecondRoster, secondRoster};
+  return file.WriteItems(items);
 }
 
 std::string RosterBoxText(const Roster& roster) {

@@ -18,17 +18,21 @@ struct WorkingState {
   bool operator==(const WorkingState&) const = default;
 };
 
-// Seeds both sections when no settings file exists yet; an existing file is left alone.
+// Seeds both sections when no settings file exists yet, in one step: another
+// copy starting at the same moment sees no file or the whole seeded one. An
+// existing file is left alone.
 void SeedDefaults(SettingsFile& file);
 
-// The last-saved state (section 赛事说明); missing items read as empty.
+// The last-saved state (section 赛事说明) from one reading of the file;
+// missing items read as empty.
 WorkingState LoadLastState(const SettingsFile& file);
 
-// The recommended preset (section 推荐设置).
+// The recommended preset (section 推荐设置), from one reading of the file.
 EventFields LoadPreset(const SettingsFile& file);
 
-// Writes all nine items of 赛事说明, every time. Returns the first failure, if any;
-// the remaining items are still attempted.
+// Writes all nine items of 赛事说明, every time, as one replacement of the file:
+// other copies see the old state or the new one, never a mix. Returns the
+// system's reason when the save could not be done; the file is then unchanged.
 std::error_code SaveState(SettingsFile& file, const WorkingState& state);
 
 // The roster box text of a roster: every member followed by CR LF.

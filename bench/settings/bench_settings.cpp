@@ -1,12 +1,19 @@
-// Saving and loading the working state with two large rosters, beside the
-// least any implementation must do: read the whole file once per access and
-// write it once more per write access.
+// Saving, seeding and loading the working state, each beside the least any
+// implementation must do with the same file in the same run:
+//   SaveState   vs one durable replacement of the saved file's bytes
+//               (temporary file, write, fsync, rename, fsync of the folder);
+//   SeedDefaults vs the same durable write of the seeded file into a folder
+//               where it does not exist yet;
+//   LoadLastState vs one read of the whole file.
+// The durable baselines write bytes already in memory: the save also has to
+// read the file and edit it, so the ratio shows what that costs on top.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,12 +28,12 @@ using vormaline::WorkingState;
 
 int RosterSize() { return std::getenv("VORMALINE_BENCH_SMOKE") ? 200 : 20000; }
 
-// Two states that differ in every item, so that every write changes the file.
+// Two states that differ in every item, so that every save changes the file.
 WorkingState MakeState(char tag) {
   WorkingState state;
-  state.fields = {std::string("motto ") + tag, std::string("rules ") + tag,
-                  std::string("venue ") + tag, std::string("5937") + tag,
-                  std::string("org ") + tag,   std::string("clan A ") + tag,
+  state.fields = {std::string("motto ") + tag,  std::string("rules ") + tag,
+                  std::string("venue ") + tag,  std::string("5937") + tag,
+                  std::string("org ") + tag,    std::string("clan A ") + tag,
                   std::string("clan B ") + tag, ""};
   for (int i = 0; i < RosterSize(); ++i) {
     // "成员" and a number: about ten bytes a member.
@@ -44,6 +51,7 @@ class Dir {
     path_ = ::mkdtemp(pattern.data());
   }
   ~Dir() { std::filesystem::remove_all(path_); }
+  const std::filesystem::path& path() const { return path_; }
   std::filesystem::path file() const { return path_ / "settings.ini"; }
 
  private:
@@ -57,52 +65,113 @@ std::string ReadAll(const std::filesystem::path& path) {
   return bytes;
 }
 
-void WritePlain(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
+// The least a durable replacement needs: the new bytes on disk under another
+// name, renamed over the file, and the rename itself on disk.
 void WriteDurable(const std::filesystem::path& path, const std::string& bytes) {
   const std::string temp = path.string() + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
-      ::fsync(fd) != 0) {
+      ::fsync(fd) != 0 || ::close(fd) != 0) {
     std::abort();
   }
-  ::close(fd);
   std::filesystem::rename(temp, path);
+  const int dir = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0 || ::fsync(dir) != 0) std::abort();
+  ::close(dir);
 }
 
-void SaveThenLoad(benchmark::State& st) {
+// The file after SeedDefaults and a save of `state`, as bytes.
+std::string SavedBytes(const WorkingState& state) {
+  Dir dir;
+  SettingsFile file(dir.file());
+  vormaline::SeedDefaults(file);
+  vormaline::SaveState(file, state);
+  return ReadAll(dir.file());
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Runs the operation and its baseline alternately, each timed on its own, so
+// that both see the same moments of a shared disk. The benchmark's time is
+// the operation's; "baseline_ms" and "ratio" set it beside the baseline.
+template <typename Operation, typename Baseline, typename Prepare>
+void Paired(benchmark::State& st, Operation operation, Baseline baseline, Prepare prepare) {
+  Clock::duration total[2] = {};
+  int turn = 0;
+  for (auto _ : st) {
+    Clock::duration took[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      const int which = (turn + k) % 2;
+      prepare(which);
+      const auto start = Clock::now();
+      if (which == 0) {
+        operation();
+      } else {
+        baseline();
+      }
+      took[which] = Clock::now() - start;
+    }
+    total[0] += took[0];
+    total[1] += took[1];
+    st.SetIterationTime(std::chrono::duration<double>(took[0]).count());
+    turn ^= 1;
+  }
+  const double n = static_cast<double>(st.iterations());
+  const double op = std::chrono::duration<double, std::milli>(total[0]).count() / n;
+  const double base = std::chrono::duration<double, std::milli>(total[1]).count() / n;
+  st.counters["op_ms"] = op;
+  st.counters["baseline_ms"] = base;
+  st.counters["ratio"] = op / base;
+}
+
+// SaveState with two large rosters, the state changing at every save, beside
+// one durable replacement of the same file with the saved bytes.
+void SaveStateVsOneDurableRewrite(benchmark::State& st) {
   Dir dir;
   SettingsFile file(dir.file());
   vormaline::SeedDefaults(file);
   const WorkingState states[2] = {MakeState('a'), MakeState('b')};
+  const std::string bytes[2] = {SavedBytes(states[0]), SavedBytes(states[1])};
   vormaline::SaveState(file, states[1]);
-  int turn = 0;
-  for (auto _ : st) {
-    if (vormaline::SaveState(file, states[turn ^= 1])) st.SkipWithError("save failed");
-    benchmark::DoNotOptimize(vormaline::LoadLastState(file));
-  }
-  st.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(dir.file()));
+  Dir other;
+  WriteDurable(other.file(), bytes[1]);
+  int save = 0, write = 0;
+  Paired(
+      st,
+      [&] {
+        if (vormaline::SaveState(file, states[save ^= 1])) st.SkipWithError("save failed");
+      },
+      [&] { WriteDurable(other.file(), bytes[write ^= 1]); }, [](int) {});
+  st.counters["file_bytes"] = static_cast<double>(bytes[0].size());
 }
 
-// Nine writes and nine reads, each touching the whole file once.
-template <void (*Write)(const std::filesystem::path&, const std::string&)>
-void Limit(benchmark::State& st) {
+// First start: SeedDefaults into a folder without the file, beside one
+// durable write of the seeded file into a folder without it.
+void SeedDefaultsVsOneDurableWrite(benchmark::State& st) {
+  Dir dir, other;
+  SettingsFile file(dir.file());
+  vormaline::SeedDefaults(file);
+  const std::string seeded = ReadAll(dir.file());
+  Paired(
+      st, [&] { vormaline::SeedDefaults(file); }, [&] { WriteDurable(other.file(), seeded); },
+      [&](int which) { std::filesystem::remove(which == 0 ? dir.file() : other.file()); });
+  if (ReadAll(dir.file()) != seeded) st.SkipWithError("not seeded");
+}
+
+// LoadLastState beside one read of the whole file.
+void LoadLastStateVsOneRead(benchmark::State& st) {
   Dir dir;
   SettingsFile file(dir.file());
   vormaline::SeedDefaults(file);
   vormaline::SaveState(file, MakeState('a'));
-  for (auto _ : st) {
-    for (int i = 0; i < 9; ++i) Write(dir.file(), ReadAll(dir.file()));
-    for (int i = 0; i < 9; ++i) benchmark::DoNotOptimize(ReadAll(dir.file()));
-  }
+  Paired(
+      st, [&] { benchmark::DoNotOptimize(vormaline::LoadLastState(file)); },
+      [&] { benchmark::DoNotOptimize(ReadAll(dir.file())); }, [](int) {});
 }
 
-BENCHMARK(SaveThenLoad)->Unit(benchmark::kMillisecond);
-BENCHMARK(Limit<WriteDurable>)->Name("LimitDurableRewrite")->Unit(benchmark::kMillisecond);
-BENCHMARK(Limit<WritePlain>)->Name("LimitPlainRewrite")->Unit(benchmark::kMillisecond);
+BENCHMARK(SaveStateVsOneDurableRewrite)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SeedDefaultsVsOneDurableWrite)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadLastStateVsOneRead)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -284,6 +284,52 @@ class ProgramTest : public QObject {
     QVERIFY(fs::is_directory(path_));
   }
 
+  void readOnlyFileIsLeftAloneAndTheBoxSaysSo() {
+    const std::string frozen = Fixture("seeded_settings.ini");
+    WriteBytes(path_, frozen);
+    fs::permissions(path_, fs::perms(0444));  // honoured by root too
+    auto program = StartProgram();
+    program->window().SetText(Box::Motto, "typed");
+    program->window().close();
+    QCOMPARE(messages_.warnings.size(), std::size_t(1));
+    const QString warning = messages_.warnings[0];
+    QVERIFY2(warning.contains(QString::fromStdString(path_.string())), qPrintable(warning));
+    QVERIFY2(warning.contains(QStringLiteral("只读")), qPrintable(warning));
+    QVERIFY2(!warning.contains(QStringLiteral("原因")), qPrintable(warning));
+    QCOMPARE(Bytes(ReadBytes(path_)), Bytes(frozen));
+  }
+
+  // A system-wide install: the file in the user's folder, made at the start
+  // from the administrator's file beside the program, which stays as it was.
+  void usersFolderIsPreparedAtStartFromTheAdministratorsFile() {
+    const fs::path program = folder_->path() / "program";
+    fs::create_directory(program);
+    const std::string admin =
+        "[\xC8\xFC\xCA\xC2\xCB\xB5\xC3\xF7]\r\n\xD7\xDA\xD6\xBC=admin\r\n";  // [赛事说明]
+                                                                             // 宗旨=admin
+    WriteBytes(program / path_.filename(), admin);
+    const SettingsPlace place{folder_->path() / "home" / "vormaline" / path_.filename(),
+                              program / path_.filename(), false};
+    {
+      Program run(*services_, place);
+      QVERIFY(run.Start());
+      QCOMPARE(Bytes(ReadBytes(place.file)), Bytes(admin));
+      QCOMPARE(Bytes(run.window().Text(Box::Motto)), QByteArray("admin"));
+      run.window().SetText(Box::Motto, "mine");
+      run.window().close();
+    }
+    QVERIFY(messages_.warnings.empty());
+    QCOMPARE(Bytes(SettingsFile(place.file).ReadItem(kState, kMottoKey)), QByteArray("mine"));
+    QCOMPARE(Bytes(ReadBytes(program / path_.filename())), Bytes(admin));
+  }
+
+  void startWithoutThePanelPreparesNothing() {
+    panels_.available = false;
+    const SettingsPlace place{folder_->path() / "home" / "vormaline" / path_.filename(), "", false};
+    QCOMPARE(RunProgram(*services_, place), -1);
+    QVERIFY(!fs::exists(folder_->path() / "home"));
+  }
+
   // The window is on screen before the web panel is asked for; the panel then
   // comes with the window's settings, offline when the engine has no sandbox.
   void windowFirstThenThePanel_data() {

@@ -1,7 +1,9 @@
 // Fuzz target for the profile reader and writer. An input is
 //   section NUL key NUL value NUL other-section NUL other-key NUL file-content
 // (missing parts are empty). Besides not crashing, a successful write must
-// read back as the value written, and must not change any other item.
+// read back as the value written, and must not change any other item; and
+// writing several items in one pass must give the bytes of writing them one
+// after another.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +32,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const auto [section, key, value, otherSection, otherKey] = parts;
   const std::string_view content = rest;
+
+  // Three items into one section: the key, the other key, the key again.
+  const ItemValue items[] = {{key, value}, {otherKey, otherSection}, {key, otherKey}};
+  const Edit many = WriteValues(content, section, items);
+  std::string oneByOne(content);
+  bool changed = false;
+  std::error_code error;
+  for (const ItemValue& item : items) {
+    const Edit one = WriteValue(oneByOne, section, item.key, item.value);
+    if (one.error) {
+      error = one.error;
+      break;
+    }
+    if (one.changed) {
+      oneByOne = one.content;
+      changed = true;
+    }
+  }
+  Require(many.error == error);
+  if (!error) {
+    Require(many.changed == changed);
+    if (changed) Require(many.content == oneByOne);
+  }
 
   const std::string otherBefore = ReadValue(content, otherSection, otherKey);
   const Edit edit = WriteValue(content, section, key, value);

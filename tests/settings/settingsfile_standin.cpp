@@ -47,6 +47,33 @@ std::error_code SettingsFile::WriteItem(std::string_view section, std::string_vi
   return out ? std::error_code() : std::make_error_code(std::errc::io_error);
 }
 
+bool SettingsFile::ReadOnly() const {
+  std::error_code ec;
+  const auto perms = std::filesystem::status(path_, ec).permissions();
+  return !ec && (perms & std::filesystem::perms::owner_write) == std::filesystem::perms::none;
+}
+
+std::vector<std::string> SettingsFile::ReadItems(std::string_view section,
+                                                 std::span<const std::string_view> keys) const {
+  std::vector<std::string> values(keys.size());
+  std::string content;
+  if (!ReadAll(path_, content)) return values;
+  for (size_t i = 0; i < keys.size(); ++i) values[i] = profile::ReadValue(content, section, keys[i]);
+  return values;
+}
+
+std::error_code SettingsFile::WriteItems(std::span<const Item> items) {
+  for (const Item& item : items) {
+    if (std::error_code ec = WriteItem(item.section, item.key, item.value)) return ec;
+  }
+  return {};
+}
+
+std::error_code SettingsFile::CreateWithItems(std::span<const Item> items) {
+  if (Exists()) return std::make_error_code(std::errc::file_exists);
+  return WriteItems(items);
+}
+
 std::string SettingsFile::EncodeRoster(const Roster& roster) {
   std::string stored;
   for (const std::string& member : roster) stored.append(member).push_back('|');

@@ -228,5 +228,58 @@ TEST(ByteOrderMarkEdges, UnicodeOutsideGbkComesBackAsGb18030) {
   EXPECT_EQ(ReadValue("\xEF\xBB\xBF[s]\nk=\xF0\x9F\x98\x80\n", "s", "k"), "\x94\x39\xFC\x36");
 }
 
+// Several items written in one pass give exactly the bytes of writing them one
+// after another, whatever shape the file is in. The expected bytes are
+// written out; the item-by-item writer is only checked to agree.
+struct ManyCase {
+  const char* name;
+  std::string before;
+  std::string after;
+};
+
+class WriteMany : public ::testing::TestWithParam<ManyCase> {};
+
+// Replace k, add n, replace K (the same key, other case), add m, add n again.
+const ItemValue kManyItems[] = {{"k", "1"}, {"n", " 2"}, {"K", "3"}, {"m", ""}, {"n", "4"}};
+
+TEST_P(WriteMany, EqualsOneWriteAfterAnother) {
+  const ManyCase& c = GetParam();
+  const Edit many = WriteValues(c.before, "s", kManyItems);
+  ASSERT_FALSE(many.error);
+  ASSERT_TRUE(many.changed);
+  EXPECT_EQ(many.content, c.after);
+  std::string oneByOne = c.before;
+  for (const ItemValue& item : kManyItems) {
+    const Edit one = WriteValue(oneByOne, "s", item.key, item.value);
+    if (one.changed) oneByOne = one.content;
+  }
+  EXPECT_EQ(oneByOne, c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profile, WriteMany,
+    ::testing::Values(
+        ManyCase{"NewFile", "", "[s]\r\nk=3\r\nn=4\r\nm=\r\n"},
+        ManyCase{"NoSuchSection", "[t]\r\nk=0", "[t]\r\nk=0\r\n[s]\r\nk=3\r\nn=4\r\nm=\r\n"},
+        ManyCase{"KeysKeepTheirPlaceAndSpelling", "[s]\r\n x = 0\r\n K = 0 \r\n\r\n[t]\r\nk=0\r\n",
+                 "[s]\r\n x = 0\r\nK=3\r\nn=4\r\nm=\r\n\r\n[t]\r\nk=0\r\n"},
+        ManyCase{"EmptySectionFirstOfTwins", "[s]\r\n[t]\r\n[s]\r\nk=0\r\n",
+                 "[s]\r\nk=3\r\nn=4\r\nm=\r\n[t]\r\n[s]\r\nk=0\r\n"},
+        ManyCase{"LineWithoutEqualsIsTheKey", "[s]\nk\nz=1", "[s]\nk=3\nz=1\r\nn=4\r\nm="},
+        ManyCase{"CrOnly", "[s]\rk=0\r", "[s]\rk=3\r\nn=4\r\nm=\r"},
+        ManyCase{"TrailByteIsNoEquals", "[s]\r\n\x81=k=0\r\n",
+                 "[s]\r\n\x81=k=0\r\nk=3\r\nn=4\r\nm=\r\n"},
+        ManyCase{"Utf8Mark", "\xEF\xBB\xBF[s]\nk=0\n", "\xEF\xBB\xBF[s]\nk=3\r\nn=4\r\nm=\n"}),
+    [](const ::testing::TestParamInfo<ManyCase>& info) { return info.param.name; });
+
+TEST(WriteMany, OneRefusedItemChangesNothing) {
+  const ItemValue items[] = {{"k", "1"}, {"bad=key", "2"}};
+  const Edit edit = WriteValues("[s]\r\nk=0\r\n", "s", items);
+  EXPECT_EQ(edit.error, std::errc::invalid_argument);
+  EXPECT_FALSE(edit.changed);
+  const ItemValue same[] = {{"k", "0"}};
+  EXPECT_FALSE(WriteValues("[s]\r\nk = 0\r\n", "s", same).changed);
+}
+
 }  // namespace
 }  // namespace vormaline::profile

@@ -11,9 +11,12 @@
 
 #include <chrono>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 
+#include "asuser.h"
+#include "settings/platformfile.h"
 #include "tempdir.h"
 
 namespace vormaline {
@@ -28,6 +31,14 @@ std::string Key(char prefix, int i) {
   std::string key(1, prefix);
   key.append(std::to_string(i));
   return key;
+}
+
+// The names in a folder, to see that nothing is left beside the settings.
+std::set<std::string> Entries(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.insert(entry.path().filename().string());
+  return names;
 }
 
 TEST(SettingsFileExists, AnyEntryOfThatNameCounts) {
@@ -160,6 +171,221 @@ TEST(SettingsFileWrite, ValuesReadBackExactly) {
             "k5=\xB5\x7C\r\n");
 }
 
+TEST(SettingsFileWrite, SeveralItemsAreOneReplacement) {
+  TempDir dir;
+  WriteBytes(dir.settings(), "[a]\r\nx=0\r\n");
+  struct stat before, after;
+  ASSERT_EQ(::stat(dir.settings().c_str(), &before), 0);
+  SettingsFile file(dir.settings());
+  const SettingsFile::Item items[] = {{"a", "x", "1"}, {"b", "y", "2"}, {"a", "z", "3"}};
+  EXPECT_FALSE(file.WriteItems(items));
+  EXPECT_EQ(ReadBytes(dir.settings()), "[a]\r\nx=1\r\nz=3\r\n[b]\r\ny=2\r\n");
+
+  // One item the format cannot hold, and none of the others is written.
+  const SettingsFile::Item bad[] = {{"a", "x", "9"}, {"a", "bad=key", "9"}};
+  EXPECT_EQ(file.WriteItems(bad), std::errc::invalid_argument);
+  EXPECT_EQ(ReadBytes(dir.settings()), "[a]\r\nx=1\r\nz=3\r\n[b]\r\ny=2\r\n");
+  ASSERT_EQ(::stat(dir.settings().c_str(), &after), 0);
+  EXPECT_NE(before.st_ino, after.st_ino);  // replaced by rename, not rewritten in place
+  EXPECT_EQ(Entries(dir.path()).size(), 1u);
+}
+
+TEST(SettingsFileWrite, CreateWithItemsNeverTouchesAnExistingEntry) {
+  TempDir dir;
+  SettingsFile file(dir.settings());
+  const SettingsFile::Item items[] = {{"s", "k", "v"}};
+  EXPECT_FALSE(file.CreateWithItems(items));
+  EXPECT_EQ(ReadBytes(dir.settings()), "[s]\r\nk=v\r\n");
+  WriteBytes(dir.settings(), "");
+  EXPECT_EQ(file.CreateWithItems(items), std::errc::file_exists);
+  EXPECT_EQ(ReadBytes(dir.settings()), "");
+  std::filesystem::remove(dir.settings());
+  std::filesystem::create_symlink("nowhere", dir.settings());
+  EXPECT_EQ(file.CreateWithItems(items), std::errc::file_exists);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "nowhere"));
+  EXPECT_EQ(Entries(dir.path()).size(), 1u);
+}
+
+// ---- read-only files ---------------------------------------------------------
+
+struct ReadOnlyCase {
+  const char* name;
+  std::filesystem::perms mode;
+};
+
+class ReadOnlyFile : public ::testing::TestWithParam<ReadOnlyCase> {};
+
+// Whoever runs it: root honours the missing write bits, an ordinary user
+// (see the _as_user run) is refused by the system as well.
+TEST_P(ReadOnlyFile, EveryWriteIsRefusedAndReadsGoOn) {
+  TempDir dir;
+  const std::string content = "[s]\r\nk=v\r\n";
+  WriteBytes(dir.settings(), content);
+  std::filesystem::permissions(dir.settings(), GetParam().mode);
+  SettingsFile file(dir.settings());
+  EXPECT_TRUE(file.ReadOnly());
+  const SettingsFile::Item items[] = {{"s", "k", "v"}, {"s", "n", "w"}};
+  EXPECT_EQ(file.WriteItem("s", "k", "new"), std::errc::permission_denied);
+  EXPECT_EQ(file.WriteItem("s", "k", "v"), std::errc::permission_denied);
+  EXPECT_EQ(file.WriteItems(items), std::errc::permission_denied);
+  EXPECT_EQ(file.CreateWithItems(items), std::errc::file_exists);
+  EXPECT_EQ(file.ReadItem("s", "k"), "v");
+  std::filesystem::permissions(dir.settings(), std::filesystem::perms::owner_read);
+  EXPECT_EQ(ReadBytes(dir.settings()), content);
+  EXPECT_EQ(Entries(dir.path()).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ReadOnlyFile,
+    ::testing::Values(ReadOnlyCase{"EveryoneMayRead", std::filesystem::perms(0444)},
+                      ReadOnlyCase{"OwnerMayRead", std::filesystem::perms(0400)}),
+    [](const ::testing::TestParamInfo<ReadOnlyCase>& info) { return info.param.name; });
+
+TEST(ReadOnlyFile, WritableFileIsNotReadOnly) {
+  TempDir dir;
+  SettingsFile file(dir.settings());
+  EXPECT_FALSE(file.ReadOnly());  // missing
+  WriteBytes(dir.settings(), "");
+  EXPECT_FALSE(file.ReadOnly());
+}
+
+// Another user's file in a folder this user may write: the system refuses the
+// write, and the rename that would replace it is never attempted.
+TEST(ReadOnlyFile, AnotherUsersFileIsLeftAlone) {
+  const auto user = testing::UnprivilegedUser();
+  if (!user) GTEST_SKIP() << "needs root, to make a file of another user";
+  TempDir dir;
+  testing::GiveFolderTo(dir.path(), *user);
+  const std::string content = "[s]\r\nk=v\r\n";
+  WriteBytes(dir.settings(), content);  // root's, mode 0644
+  std::filesystem::permissions(dir.settings(), std::filesystem::perms(0644));
+  const int result = testing::RunAs(*user, [&] {
+    SettingsFile file(dir.settings());
+    const SettingsFile::Item items[] = {{"s", "k", "x"}};
+    if (!file.ReadOnly()) return 1;
+    if (file.WriteItem("s", "k", "x") != std::errc::permission_denied) return 2;
+    if (file.WriteItems(items) != std::errc::permission_denied) return 3;
+    if (file.ReadItem("s", "k") != "v") return 4;
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadBytes(dir.settings()), content);
+  EXPECT_EQ(Entries(dir.path()).size(), 1u);
+}
+
+// Root saving a user's file leaves it the user's, with its mode.
+TEST(SettingsFileWrite, ReplacementKeepsOwnerAndGroup) {
+  const auto user = testing::UnprivilegedUser();
+  if (!user) GTEST_SKIP() << "needs root, to save another user's file";
+  TempDir dir;
+  testing::GiveFolderTo(dir.path(), *user);
+  WriteBytes(dir.settings(), "[s]\r\nk=1\r\n");
+  ASSERT_EQ(::chown(dir.settings().c_str(), user->uid, user->gid), 0);
+  ::chmod(dir.settings().c_str(), 0640);
+  EXPECT_FALSE(SettingsFile(dir.settings()).WriteItem("s", "k", "2"));
+  struct stat st;
+  ASSERT_EQ(::stat(dir.settings().c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, user->uid);
+  EXPECT_EQ(st.st_gid, user->gid);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  // And the user can go on saving it.
+  EXPECT_EQ(
+      testing::RunAs(*user,
+                     [&] { return SettingsFile(dir.settings()).WriteItem("s", "k", "3") ? 1 : 0; }),
+      0);
+  EXPECT_EQ(ReadBytes(dir.settings()), "[s]\r\nk=3\r\n");
+}
+
+// ---- temporary files ---------------------------------------------------------
+
+// Plants faults for one test and removes them afterwards.
+class PlantedFaults {
+ public:
+  explicit PlantedFaults(platform::testing::Faults faults) {
+    platform::testing::SetFaults(std::move(faults));
+  }
+  ~PlantedFaults() { platform::testing::SetFaults({}); }
+};
+
+TEST(SettingsFileTemp, LinkAtTheOldFixedNameIsNotFollowed) {
+  TempDir dir;
+  const std::filesystem::path victim = dir.path() / "victim";
+  WriteBytes(victim, "precious");
+  std::filesystem::path fixed = dir.settings();
+  fixed += ".tmp";
+  std::filesystem::create_symlink(victim, fixed);
+  WriteBytes(dir.settings(), "[s]\r\nk=1\r\n");
+  EXPECT_FALSE(SettingsFile(dir.settings()).WriteItem("s", "k", "2"));
+  EXPECT_EQ(ReadBytes(dir.settings()), "[s]\r\nk=2\r\n");
+  EXPECT_EQ(ReadBytes(victim), "precious");
+  EXPECT_TRUE(std::filesystem::is_symlink(fixed));
+}
+
+// Whatever lies at a chosen temporary name, a link or a leftover of a crashed
+// save, is neither followed, changed nor used: the next free name is taken.
+TEST(SettingsFileTemp, TakenNamesAreSkipped) {
+  TempDir dir;
+  const std::filesystem::path victim = dir.path() / "victim";
+  const std::filesystem::path link = dir.path() / "t1";
+  const std::filesystem::path leftover = dir.path() / "t2";
+  WriteBytes(victim, "precious");
+  std::filesystem::create_symlink(victim, link);
+  WriteBytes(leftover, "[s]\r\nk=half");
+  int next = 0;
+  PlantedFaults faults({{}, [&](const std::filesystem::path&) {
+                          static const char* const kNames[] = {"t1", "t2", "t3", "t4"};
+                          return dir.path() / kNames[next++ % 4];
+                        }});
+  WriteBytes(dir.settings(), "[s]\r\nk=1\r\n");
+  EXPECT_FALSE(SettingsFile(dir.settings()).WriteItem("s", "k", "2"));
+  EXPECT_EQ(next, 3);
+  EXPECT_EQ(ReadBytes(dir.settings()), "[s]\r\nk=2\r\n");
+  EXPECT_EQ(ReadBytes(victim), "precious");
+  EXPECT_EQ(ReadBytes(leftover), "[s]\r\nk=half");
+  EXPECT_EQ(Entries(dir.path()),
+            (std::set<std::string>{"t1", "t2", "victim", dir.settings().filename().string()}));
+}
+
+// A rename that fails (here: a temporary file on another file system) leaves
+// the file as it was and no temporary file behind.
+TEST(SettingsFileTemp, FailedReplacementRemovesTheTemporaryFile) {
+  TempDir dir;
+  struct stat here, shm;
+  if (::stat("/dev/shm", &shm) != 0 || ::stat(dir.path().c_str(), &here) != 0 ||
+      shm.st_dev == here.st_dev) {
+    GTEST_SKIP() << "needs /dev/shm on another file system than the temporary folder";
+  }
+  const std::filesystem::path elsewhere =
+      std::filesystem::path("/dev/shm") / ("vormaline-test-" + std::to_string(::getpid()));
+  PlantedFaults faults({{}, [&](const std::filesystem::path&) { return elsewhere; }});
+  WriteBytes(dir.settings(), "[s]\r\nk=1\r\n");
+  EXPECT_EQ(SettingsFile(dir.settings()).WriteItem("s", "k", "2"), std::errc::cross_device_link);
+  EXPECT_EQ(ReadBytes(dir.settings()), "[s]\r\nk=1\r\n");
+  EXPECT_FALSE(std::filesystem::exists(elsewhere));
+  EXPECT_EQ(Entries(dir.path()).size(), 1u);
+}
+
+// ---- locking -----------------------------------------------------------------
+
+// File systems without locks, or refusing this one (as network file systems
+// do), still get the save.
+class LockRefused : public ::testing::TestWithParam<std::errc> {};
+
+TEST_P(LockRefused, TheSaveStillLands) {
+  PlantedFaults faults({std::make_error_code(GetParam()), {}});
+  TempDir dir;
+  SettingsFile file(dir.settings());
+  EXPECT_FALSE(file.WriteItem("s", "k", "1"));  // creates
+  EXPECT_FALSE(file.WriteItem("s", "k", "2"));  // replaces
+  EXPECT_EQ(ReadBytes(dir.settings()), "[s]\r\nk=2\r\n");
+  EXPECT_EQ(Entries(dir.path()).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, LockRefused,
+                         ::testing::Values(std::errc::no_lock_available,
+                                           std::errc::operation_not_supported,
+                                           std::errc::bad_file_descriptor));
+
 struct RosterCase {
   const char* name;
   Roster roster;
@@ -264,6 +490,42 @@ TEST(SettingsFileConcurrency, SimultaneousWritersLoseNothing) {
     for (int i = 0; i < kItems; ++i) {
       EXPECT_EQ(file.ReadItem("s", Key(static_cast<char>('a' + c), i)), "v");
     }
+  }
+}
+
+// Copies starting at once never see a half-written or empty file: the file
+// appears whole, and the one that comes second keeps what the first wrote.
+TEST(SettingsFileConcurrency, SimultaneousCreatorsSeeOnlyWholeFiles) {
+  constexpr int kCopies = 4;
+  const std::string item(3000, 'x');
+  const std::string whole = "[s]\r\nk=" + item + "\r\n";
+  for (int round = 0; round < 20; ++round) {
+    TempDir dir;
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t children[kCopies];
+    for (pid_t& child : children) {
+      child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        ::close(ready[1]);
+        char go;
+        if (::read(ready[0], &go, 1) != 0) ::_exit(3);  // wait for the start: the pipe closes
+        SettingsFile file(dir.settings());
+        const SettingsFile::Item items[] = {{"s", "k", item}};
+        const std::error_code ec = file.CreateWithItems(items);
+        if (ec && ec != std::errc::file_exists) ::_exit(1);
+        ::_exit(ReadBytes(dir.settings()) == whole ? 0 : 2);
+      }
+    }
+    ::close(ready[0]);
+    ::close(ready[1]);
+    for (pid_t child : children) {
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+    }
+    EXPECT_EQ(Entries(dir.path()).size(), 1u);
   }
 }
 

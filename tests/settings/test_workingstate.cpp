@@ -4,8 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "support/files.h"
 #include "tempdir.h"
 
 namespace vormaline {
@@ -65,7 +73,9 @@ void ExpectFields(const EventFields& actual, const EventFields& expected) {
   EXPECT_EQ(actual.secondClan, expected.secondClan);
 }
 
-WorkingState SmallState() { return {{"m", "r", "v", "p", "o", "A", "B", ""}, {"a1", "", "a3"}, {}}; }
+WorkingState SmallState() {
+  return {{"m", "r", "v", "p", "o", "A", "B", ""}, {"a1", "", "a3"}, {}};
+}
 
 // The 赛事说明 section SmallState() is saved as.
 std::string SmallStateSection() {
@@ -80,7 +90,29 @@ TEST(SeedDefaults, FirstStartWritesBothSectionsInOrder) {
   SettingsFile file(dir.settings());
   SeedDefaults(file);
   EXPECT_EQ(ReadBytes(dir.settings()), kSeededFile);
+  EXPECT_EQ(ReadBytes(dir.settings()), test::Fixture("seeded_settings.ini"));
 }
+
+// The bytes a save gives on files of every shape equal what saving item by
+// item gave (the fixtures were made so): line ends of one kind, byte-order
+// marks, twin sections and keys, missing keys, a file without 赛事说明.
+class SaveOnFixture : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SaveOnFixture, GivesTheItemByItemBytes) {
+  const std::string name = GetParam();
+  TempDir dir;
+  WriteBytes(dir.settings(), test::Fixture("settings/" + name + ".ini"));
+  SettingsFile file(dir.settings());
+  WorkingState state;
+  state.fields = {"\xD0\xC2", " r ", "v=1", "", "o", "A", "B", ""};  // 新
+  state.firstRoster = {"\xBC\xD7", "", "\xB1\xFB"};                  // 甲, 丙
+  ASSERT_FALSE(SaveState(file, state));
+  EXPECT_EQ(ReadBytes(dir.settings()), test::Fixture("settings/" + name + ".saved.ini"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, SaveOnFixture,
+                         ::testing::Values("lf_only", "cr_only", "utf8_bom", "utf16le_bom",
+                                           "duplicate_sections", "missing_keys", "preset_only"));
 
 TEST(SeedDefaults, AnyExistingEntryIsLeftAlone) {
   TempDir dir;
@@ -160,7 +192,7 @@ TEST(SaveState, RewritesOnlyTheStateSection) {
   EXPECT_EQ(ReadBytes(dir.settings()), kPresetHeader + kSeedFieldLines + SmallStateSection());
 }
 
-TEST(SaveState, ReportsTheFirstFailure) {
+TEST(SaveState, ReportsTheReasonItFailed) {
   TempDir dir;
   std::filesystem::create_directory(dir.settings());
   SettingsFile folder(dir.settings());
@@ -223,6 +255,131 @@ TEST(SaveState, LongRosterComesBackWhole) {
   for (int i = 0; i < 20000; ++i) state.firstRoster.push_back("\xB3\xC9" + std::to_string(i));
   ASSERT_FALSE(SaveState(file, state));
   EXPECT_EQ(LoadLastState(file).firstRoster, state.firstRoster);
+}
+
+// ---- several processes -------------------------------------------------------
+
+// A state with rosters long enough that a save takes a while.
+WorkingState BigState(char tag) {
+  WorkingState state;
+  state.fields = {std::string(1, tag), "r", "v", "p", "o", "A", std::string(2, tag), ""};
+  for (int i = 0; i < 3000; ++i) {
+    state.firstRoster.push_back(std::to_string(i) + tag + tag);
+    state.secondRoster.push_back(std::to_string(i) + tag);
+  }
+  return state;
+}
+
+bool SameState(const WorkingState& a, const WorkingState& b) {
+  return a.fields.motto == b.fields.motto && a.fields.secondClan == b.fields.secondClan &&
+         a.firstRoster == b.firstRoster && a.secondRoster == b.secondRoster;
+}
+
+// A copy killed at any moment of a save leaves the state wholly old or wholly
+// new, and what a killed save leaves behind never spoils a later one.
+TEST(SaveStateCrash, KilledSaveLeavesOldOrNewState) {
+  TempDir dir;
+  SettingsFile file(dir.settings());
+  SeedDefaults(file);
+  const WorkingState states[2] = {BigState('a'), BigState('b')};
+  ASSERT_FALSE(SaveState(file, states[0]));
+  const std::string bytesA = ReadBytes(dir.settings());
+  ASSERT_FALSE(SaveState(file, states[1]));
+  const std::string bytesB = ReadBytes(dir.settings());
+
+  std::mt19937 random(2024);
+  std::uniform_int_distribution<int> delayMicros(0, 20000);
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int turn = 0;; turn ^= 1) SaveState(file, states[turn]);
+    }
+    // The kill is the fault: it lands at a random moment of the saves.
+    std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    const std::string bytes = ReadBytes(dir.settings());
+    ASSERT_TRUE(bytes == bytesA || bytes == bytesB) << "attempt " << attempt;
+  }
+  ASSERT_FALSE(SaveState(file, states[0]));
+  EXPECT_EQ(ReadBytes(dir.settings()), bytesA);
+}
+
+// Two copies closing at once: every reading in between, and the end, shows
+// one state whole, never half of each.
+TEST(SaveStateConcurrency, TwoSaversLeaveOneStateWhole) {
+  TempDir dir;
+  SettingsFile file(dir.settings());
+  SeedDefaults(file);
+  const WorkingState seeded = LoadLastState(file);
+  const WorkingState states[2] = {BigState('a'), BigState('b')};
+  int start[2];
+  ASSERT_EQ(::pipe(start), 0);
+  pid_t children[2];
+  for (int c = 0; c < 2; ++c) {
+    children[c] = ::fork();
+    ASSERT_GE(children[c], 0);
+    if (children[c] == 0) {
+      ::close(start[1]);
+      char go;
+      if (::read(start[0], &go, 1) != 0) ::_exit(3);
+      int failures = 0;
+      for (int i = 0; i < 15; ++i) failures += SaveState(file, states[c]) ? 1 : 0;
+      ::_exit(failures == 0 ? 0 : 1);
+    }
+  }
+  ::close(start[0]);
+  ::close(start[1]);  // both start now
+  int running = 2, readings = 0;
+  while (running > 0) {
+    const WorkingState now = LoadLastState(file);
+    ++readings;
+    ASSERT_TRUE(SameState(now, seeded) || SameState(now, states[0]) || SameState(now, states[1]))
+        << "reading " << readings;
+    for (pid_t& child : children) {
+      int status = 0;
+      if (child > 0 && ::waitpid(child, &status, WNOHANG) == child) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        child = 0;
+        --running;
+      }
+    }
+  }
+  const WorkingState last = LoadLastState(file);
+  EXPECT_TRUE(SameState(last, states[0]) || SameState(last, states[1]));
+}
+
+// Copies starting at once: each sees the seeded file whole.
+TEST(SeedDefaultsConcurrency, CopiesStartingAtOnceAllSeeWholeSeeds) {
+  for (int round = 0; round < 10; ++round) {
+    TempDir dir;
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    pid_t children[3];
+    for (pid_t& child : children) {
+      child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        ::close(start[1]);
+        char go;
+        if (::read(start[0], &go, 1) != 0) ::_exit(3);
+        SettingsFile file(dir.settings());
+        SeedDefaults(file);
+        ::_exit(LoadLastState(file).fields.secondClan == kSeedFields.secondClan &&
+                        ReadBytes(dir.settings()) == kSeededFile
+                    ? 0
+                    : 1);
+      }
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    for (pid_t child : children) {
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "support/files.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -38,7 +39,10 @@ void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
 }
 
 std::string Fixture(std::string_view name) {
-  const std::filesystem::path path = std::filesystem::path(VORMALINE_TEST_DATA) / name;
+  // A run under another user's identity reads a copy it may read.
+  const char* copy = std::getenv("VORMALINE_TEST_DATA");
+  const std::filesystem::path path =
+      std::filesystem::path(copy != nullptr ? copy : VORMALINE_TEST_DATA) / name;
   if (!std::filesystem::is_regular_file(path)) {
     std::fprintf(stderr, "missing fixture %s\n", path.string().c_str());
     std::abort();
