@@ -26,6 +26,10 @@ bool EntryExists(const std::filesystem::path& path);
 // who passes every permission check, honours as well).
 bool IsReadOnly(const std::filesystem::path& path);
 
+// The next two serve only where the settings file lives (location.h), which
+// the window uses; the window is built for Linux only, so these have no
+// Windows implementation.
+
 // True when this user can create and rename files in the folder.
 bool CanCreateFilesIn(const std::filesystem::path& dir);
 

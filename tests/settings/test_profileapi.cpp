@@ -14,15 +14,15 @@
 #include "settings/settingsfile.h"
 #include "settings/settingskeys.h"
 #include "settings/workingstate.h"
-#include "tempdir.h"
+#include "support/files.h"
 
 namespace vormaline {
 namespace {
 
 using namespace std::string_literals;
-using testing::ReadBytes;
-using testing::TempDir;
-using testing::WriteBytes;
+using test::ReadBytes;
+using test::TempFolder;
+using test::WriteBytes;
 
 // What the profile functions read with the program's buffer: 10240 bytes,
 // the terminating zero included.
@@ -145,7 +145,7 @@ class ItemOracle : public ::testing::TestWithParam<ItemCase> {};
 
 TEST_P(ItemOracle, StoreWritesAndTheApiReadsTheUsersText) {
   const ItemCase& c = GetParam();
-  TempDir dir;
+  TempFolder dir;
   SettingsFile file(dir.settings());
   ASSERT_FALSE(file.WriteItem(c.section, c.key, c.value));
   std::string expected = c.value;
@@ -170,7 +170,7 @@ TEST_P(ItemOracle, StoreWritesAndTheApiReadsTheUsersText) {
 
 TEST_P(ItemOracle, ApiWritesAndTheStoreReadsTheSame) {
   const ItemCase& c = GetParam();
-  TempDir dir;
+  TempFolder dir;
   ASSERT_TRUE(ApiWrite(dir.settings(), c.section, c.key, c.value));
   const std::string api = ApiRead(dir.settings(), c.section, c.key);
   const std::string store = SettingsFile(dir.settings()).ReadItem(c.section, c.key);
@@ -250,14 +250,14 @@ void ExpectSameReads(const std::filesystem::path& path, const std::vector<Lookup
 
 TEST_P(FileOracle, BothReadTheSame) {
   const FileCase& c = GetParam();
-  TempDir dir;
+  TempFolder dir;
   WriteBytes(dir.settings(), c.content);
   ExpectSameReads(dir.settings(), c.lookups);
 }
 
 TEST_P(FileOracle, StoreWritesAndBothReadTheSame) {
   const FileCase& c = GetParam();
-  TempDir dir;
+  TempFolder dir;
   WriteBytes(dir.settings(), c.content);
   ASSERT_FALSE(SettingsFile(dir.settings()).WriteItem(c.write.section, c.write.key, "new"));
   EXPECT_EQ(ApiRead(dir.settings(), c.write.section, c.write.key), "new");
@@ -266,7 +266,7 @@ TEST_P(FileOracle, StoreWritesAndBothReadTheSame) {
 
 TEST_P(FileOracle, ApiWritesAndBothReadTheSame) {
   const FileCase& c = GetParam();
-  TempDir dir;
+  TempFolder dir;
   WriteBytes(dir.settings(), c.content);
   ASSERT_TRUE(ApiWrite(dir.settings(), c.write.section, c.write.key, "new"));
   EXPECT_EQ(SettingsFile(dir.settings()).ReadItem(c.write.section, c.write.key), "new");
@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Profile, FileOracle, ::testing::ValuesIn(kFiles),
 // becomes a different key with a different value, and a key with a blank at
 // its end is stored, and found, as the key without it.
 TEST(ProfileApiNames, StoreRefusesWhatTheFunctionsWouldWriteAsAnotherItem) {
-  TempDir dir;
+  TempFolder dir;
   WriteBytes(dir.settings(), "[s]\r\nk=v\r\n");
   SettingsFile file(dir.settings());
   for (const char* key : {"k=j", " j", "j "}) {
@@ -300,7 +300,7 @@ TEST(ProfileApiNames, StoreRefusesWhatTheFunctionsWouldWriteAsAnotherItem) {
 // ---- the first start -----------------------------------------------------
 
 TEST(ProfileApiFirstStart, SeededFileIsTheOneTheApiWrites) {
-  TempDir store;
+  TempFolder store;
   SettingsFile file(store.settings());
   SeedDefaults(file);
 
@@ -311,7 +311,7 @@ TEST(ProfileApiFirstStart, SeededFileIsTheOneTheApiWrites) {
       {k::kVenue, k::kSeedVenue},          {k::kPassword, k::kSeedPassword},
       {k::kOrganizer, k::kSeedOrganizer},  {k::kFirstClan, k::kSeedFirstClan},
       {k::kSecondClan, k::kSeedSecondClan}};
-  TempDir api;
+  TempFolder api;
   for (const std::string_view section : {k::kPresetSection, k::kStateSection}) {
     for (const auto& [key, seed] : fields) {
       ASSERT_TRUE(

@@ -4,18 +4,27 @@
 #include "settings/settingsfile.h"
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "asuser.h"
+#endif
+
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 
-#include "asuser.h"
 #include "settings/platformfile.h"
 #include "tempdir.h"
 
@@ -41,6 +50,25 @@ std::set<std::string> Entries(const std::filesystem::path& dir) {
   return names;
 }
 
+// The identity of the file a path names, which a replacement changes and an
+// edit in place keeps.
+std::pair<uint64_t, uint64_t> FileId(const std::filesystem::path& path) {
+#ifdef _WIN32
+  const HANDLE h = ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool ok = h != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(h, &info);
+  if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+  EXPECT_TRUE(ok) << path;
+  return {info.dwVolumeSerialNumber,
+          (uint64_t{info.nFileIndexHigh} << 32) | uint64_t{info.nFileIndexLow}};
+#else
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return {st.st_dev, st.st_ino};
+#endif
+}
+
 TEST(SettingsFileExists, AnyEntryOfThatNameCounts) {
   TempDir dir;
   SettingsFile file(dir.settings());
@@ -60,12 +88,14 @@ TEST(SettingsFileRead, GivesEmptyTextWhereNothingCanBeRead) {
   EXPECT_EQ(inMissingDir.ReadItem("s", "k"), "");
   std::filesystem::create_directory(dir.settings());
   EXPECT_EQ(missing.ReadItem("s", "k"), "");
+#ifndef _WIN32
   // A pipe of that name neither blocks a read nor takes a write.
   const std::filesystem::path pipe = dir.path() / "pipe.ini";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   EXPECT_EQ(SettingsFile(pipe).ReadItem("s", "k"), "");
   EXPECT_TRUE(SettingsFile(pipe).WriteItem("s", "k", "v"));
   EXPECT_EQ(std::filesystem::status(pipe).type(), std::filesystem::file_type::fifo);
+#endif
 }
 
 TEST(SettingsFileRead, LongValueComesBackWhole) {
@@ -133,14 +163,25 @@ TEST(SettingsFileWrite, FailuresAreReportedAndChangeNothing) {
 TEST(SettingsFileWrite, SameValueLeavesTheFileAlone) {
   TempDir dir;
   WriteBytes(dir.settings(), "[s]\r\nk = v \r\n");
-  struct stat before, after;
-  ASSERT_EQ(::stat(dir.settings().c_str(), &before), 0);
+  const auto before = FileId(dir.settings());
   EXPECT_FALSE(SettingsFile(dir.settings()).WriteItem("S", "K", "v"));
-  ASSERT_EQ(::stat(dir.settings().c_str(), &after), 0);
-  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_EQ(FileId(dir.settings()), before);
   EXPECT_EQ(ReadBytes(dir.settings()), "[s]\r\nk = v \r\n");
 }
 
+#ifdef _WIN32
+// The new file takes over the old one's attributes, as a user's hidden file
+// stays hidden.
+TEST(SettingsFileWrite, ReplacementKeepsAttributes) {
+  TempDir dir;
+  WriteBytes(dir.settings(), "[s]\r\nk=1\r\n");
+  ASSERT_TRUE(::SetFileAttributesW(dir.settings().c_str(), FILE_ATTRIBUTE_HIDDEN));
+  EXPECT_FALSE(SettingsFile(dir.settings()).WriteItem("s", "k", "2"));
+  EXPECT_EQ(ReadBytes(dir.settings()), "[s]\r\nk=2\r\n");
+  EXPECT_EQ(::GetFileAttributesW(dir.settings().c_str()) & FILE_ATTRIBUTE_HIDDEN,
+            DWORD{FILE_ATTRIBUTE_HIDDEN});
+}
+#else
 TEST(SettingsFileWrite, ReplacementKeepsModeAndLinks) {
   TempDir dir;
   const std::filesystem::path real = dir.path() / "real.ini";
@@ -154,6 +195,7 @@ TEST(SettingsFileWrite, ReplacementKeepsModeAndLinks) {
   ASSERT_EQ(::stat(real.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
+#endif
 
 TEST(SettingsFileWrite, ValuesReadBackExactly) {
   TempDir dir;
@@ -174,8 +216,7 @@ TEST(SettingsFileWrite, ValuesReadBackExactly) {
 TEST(SettingsFileWrite, SeveralItemsAreOneReplacement) {
   TempDir dir;
   WriteBytes(dir.settings(), "[a]\r\nx=0\r\n");
-  struct stat before, after;
-  ASSERT_EQ(::stat(dir.settings().c_str(), &before), 0);
+  const auto before = FileId(dir.settings());
   SettingsFile file(dir.settings());
   const SettingsFile::Item items[] = {{"a", "x", "1"}, {"b", "y", "2"}, {"a", "z", "3"}};
   EXPECT_FALSE(file.WriteItems(items));
@@ -185,8 +226,7 @@ TEST(SettingsFileWrite, SeveralItemsAreOneReplacement) {
   const SettingsFile::Item bad[] = {{"a", "x", "9"}, {"a", "bad=key", "9"}};
   EXPECT_EQ(file.WriteItems(bad), std::errc::invalid_argument);
   EXPECT_EQ(ReadBytes(dir.settings()), "[a]\r\nx=1\r\nz=3\r\n[b]\r\ny=2\r\n");
-  ASSERT_EQ(::stat(dir.settings().c_str(), &after), 0);
-  EXPECT_NE(before.st_ino, after.st_ino);  // replaced by rename, not rewritten in place
+  EXPECT_NE(FileId(dir.settings()), before);  // replaced, not rewritten in place
   EXPECT_EQ(Entries(dir.path()).size(), 1u);
 }
 
@@ -199,10 +239,12 @@ TEST(SettingsFileWrite, CreateWithItemsNeverTouchesAnExistingEntry) {
   WriteBytes(dir.settings(), "");
   EXPECT_EQ(file.CreateWithItems(items), std::errc::file_exists);
   EXPECT_EQ(ReadBytes(dir.settings()), "");
+#ifndef _WIN32
   std::filesystem::remove(dir.settings());
   std::filesystem::create_symlink("nowhere", dir.settings());
   EXPECT_EQ(file.CreateWithItems(items), std::errc::file_exists);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "nowhere"));
+#endif
   EXPECT_EQ(Entries(dir.path()).size(), 1u);
 }
 
@@ -216,7 +258,8 @@ struct ReadOnlyCase {
 class ReadOnlyFile : public ::testing::TestWithParam<ReadOnlyCase> {};
 
 // Whoever runs it: root honours the missing write bits, an ordinary user
-// (see the _as_user run) is refused by the system as well.
+// (see the _as_user run) is refused by the system as well. On Windows, no
+// write bits is the read-only attribute.
 TEST_P(ReadOnlyFile, EveryWriteIsRefusedAndReadsGoOn) {
   TempDir dir;
   const std::string content = "[s]\r\nk=v\r\n";
@@ -233,6 +276,8 @@ TEST_P(ReadOnlyFile, EveryWriteIsRefusedAndReadsGoOn) {
   std::filesystem::permissions(dir.settings(), std::filesystem::perms::owner_read);
   EXPECT_EQ(ReadBytes(dir.settings()), content);
   EXPECT_EQ(Entries(dir.path()).size(), 1u);
+  // Windows deletes no read-only file, the folder's clean-up included.
+  std::filesystem::permissions(dir.settings(), std::filesystem::perms::owner_all);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -249,6 +294,7 @@ TEST(ReadOnlyFile, WritableFileIsNotReadOnly) {
   EXPECT_FALSE(file.ReadOnly());
 }
 
+#ifndef _WIN32
 // Another user's file in a folder this user may write: the system refuses the
 // write, and the rename that would replace it is never attempted.
 TEST(ReadOnlyFile, AnotherUsersFileIsLeftAlone) {
@@ -295,6 +341,7 @@ TEST(SettingsFileWrite, ReplacementKeepsOwnerAndGroup) {
       0);
   EXPECT_EQ(ReadBytes(dir.settings()), "[s]\r\nk=3\r\n");
 }
+#endif  // the users and owners of POSIX
 
 // ---- temporary files ---------------------------------------------------------
 
@@ -307,6 +354,7 @@ class PlantedFaults {
   ~PlantedFaults() { platform::testing::SetFaults({}); }
 };
 
+#ifndef _WIN32
 TEST(SettingsFileTemp, LinkAtTheOldFixedNameIsNotFollowed) {
   TempDir dir;
   const std::filesystem::path victim = dir.path() / "victim";
@@ -320,16 +368,22 @@ TEST(SettingsFileTemp, LinkAtTheOldFixedNameIsNotFollowed) {
   EXPECT_EQ(ReadBytes(victim), "precious");
   EXPECT_TRUE(std::filesystem::is_symlink(fixed));
 }
+#endif
 
-// Whatever lies at a chosen temporary name, a link or a leftover of a crashed
-// save, is neither followed, changed nor used: the next free name is taken.
+// Whatever lies at a chosen temporary name, a link (a folder on Windows, where
+// links need rights that a user lacks) or a leftover of a crashed save, is
+// neither followed, changed nor used: the next free name is taken.
 TEST(SettingsFileTemp, TakenNamesAreSkipped) {
   TempDir dir;
   const std::filesystem::path victim = dir.path() / "victim";
   const std::filesystem::path link = dir.path() / "t1";
   const std::filesystem::path leftover = dir.path() / "t2";
   WriteBytes(victim, "precious");
+#ifdef _WIN32
+  std::filesystem::create_directory(link);
+#else
   std::filesystem::create_symlink(victim, link);
+#endif
   WriteBytes(leftover, "[s]\r\nk=half");
   int next = 0;
   PlantedFaults faults({{}, [&](const std::filesystem::path&) {
@@ -346,6 +400,7 @@ TEST(SettingsFileTemp, TakenNamesAreSkipped) {
             (std::set<std::string>{"t1", "t2", "victim", dir.settings().filename().string()}));
 }
 
+#ifndef _WIN32
 // A rename that fails (here: a temporary file on another file system) leaves
 // the file as it was and no temporary file behind.
 TEST(SettingsFileTemp, FailedReplacementRemovesTheTemporaryFile) {
@@ -364,6 +419,7 @@ TEST(SettingsFileTemp, FailedReplacementRemovesTheTemporaryFile) {
   EXPECT_FALSE(std::filesystem::exists(elsewhere));
   EXPECT_EQ(Entries(dir.path()).size(), 1u);
 }
+#endif
 
 // ---- locking -----------------------------------------------------------------
 
@@ -422,38 +478,217 @@ std::string Value(int key, int round) {
   return std::string(static_cast<size_t>(2000 + 1500 * key), static_cast<char>('a' + round % 26));
 }
 
+constexpr int kKilledKeys = 6;
+constexpr int kWriterItems = 40;
+const std::string kCreatedItem(3000, 'x');
+const std::string kCreatedFile = "[s]\r\nk=" + kCreatedItem + "\r\n";
+
+// Lets child processes start together: they wait until the test opens it.
+class StartGate {
+ public:
+#ifdef _WIN32
+  StartGate()
+      : name_(L"Local\\vormaline-test-gate-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+              std::to_wstring(++count_)),
+        event_(::CreateEventW(nullptr, TRUE, FALSE, name_.c_str())) {}
+  ~StartGate() { ::CloseHandle(event_); }
+  void Open() { ::SetEvent(event_); }
+  const std::wstring& name() const { return name_; }
+  // In a child, by the gate's name.
+  static bool WaitFor(const wchar_t* name) {
+    const HANDLE event = ::OpenEventW(SYNCHRONIZE, FALSE, name);
+    const bool open = event != nullptr && ::WaitForSingleObject(event, 60000) == WAIT_OBJECT_0;
+    if (event != nullptr) ::CloseHandle(event);
+    return open;
+  }
+
+ private:
+  static inline int count_ = 0;
+  std::wstring name_;
+  HANDLE event_;
+#else
+  StartGate() { EXPECT_EQ(::pipe(fds_), 0); }
+  ~StartGate() { Open(); }
+  // The children's read ends when the last write end closes.
+  void Open() {
+    for (int& fd : fds_) {
+      if (fd >= 0) ::close(std::exchange(fd, -1));
+    }
+  }
+  bool WaitInChild() {
+    ::close(fds_[1]);
+    char go;
+    return ::read(fds_[0], &go, 1) == 0;
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
+#endif
+};
+
+// What a child process does.
+enum class Role {
+  kWriteForever,  // rewrites every item in rounds from `arg` on, until killed
+  kWriteItems,    // writes its own items, named by the letter 'a' + `arg`
+  kCreate,        // creates the file at once with one item and reads it back
+};
+
+int RunRole(Role role, const std::filesystem::path& settings, int arg) {
+  SettingsFile file(settings);
+  switch (role) {
+    case Role::kWriteForever:
+      for (int r = arg;; ++r) {
+        for (int k = 0; k < kKilledKeys; ++k) file.WriteItem("s", Key('k', k), Value(k, r));
+      }
+    case Role::kWriteItems: {
+      int failures = 0;
+      for (int i = 0; i < kWriterItems; ++i) {
+        if (file.WriteItem("s", Key(static_cast<char>('a' + arg), i), "v")) ++failures;
+      }
+      return failures == 0 ? 0 : 1;
+    }
+    case Role::kCreate: {
+      const SettingsFile::Item items[] = {{"s", "k", kCreatedItem}};
+      const std::error_code ec = file.CreateWithItems(items);
+      if (ec && ec != std::errc::file_exists) return 1;
+      return ReadBytes(settings) == kCreatedFile ? 0 : 2;
+    }
+  }
+  return 4;
+}
+
+// A child process in one role. POSIX forks; Windows starts this test program
+// again, running only ChildProcess.DISABLED_RunRole, and hands it the role in
+// its environment.
+class Child {
+ public:
+  Child(Role role, const TempDir& dir, int arg, StartGate* gate = nullptr) {
+#ifdef _WIN32
+    const std::wstring values[] = {std::to_wstring(static_cast<int>(role)), dir.settings().native(),
+                                   std::to_wstring(arg), gate ? gate->name() : std::wstring()};
+    for (size_t i = 0; i < std::size(kVariables); ++i)
+      ::SetEnvironmentVariableW(kVariables[i], values[i].empty() ? nullptr : values[i].c_str());
+    wchar_t self[MAX_PATH];
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(self) +
+                           L"\" --gtest_filter=ChildProcess.DISABLED_RunRole"
+                           L" --gtest_also_run_disabled_tests";
+    // Its test output would only repeat ours; the exit code tells.
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const HANDLE nul =
+        ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      &inherit, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
+    PROCESS_INFORMATION info{};
+    const bool started = ::CreateProcessW(self, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                          nullptr, &startup, &info);
+    ::CloseHandle(nul);
+    for (const wchar_t* variable : kVariables) ::SetEnvironmentVariableW(variable, nullptr);
+    EXPECT_TRUE(started) << ::GetLastError();
+    if (started) {
+      ::CloseHandle(info.hThread);
+      process_ = info.hProcess;
+    }
+#else
+    pid_ = ::fork();
+    EXPECT_GE(pid_, 0);
+    if (pid_ == 0) {
+      if (gate != nullptr && !gate->WaitInChild()) ::_exit(3);
+      ::_exit(RunRole(role, dir.settings(), arg));
+    }
+#endif
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() {
+    Kill();
+    Wait();
+  }
+
+  void Kill() {
+#ifdef _WIN32
+    if (process_ != nullptr) ::TerminateProcess(process_, 137);
+#else
+    if (pid_ > 0) ::kill(pid_, SIGKILL);
+#endif
+  }
+
+  // Its exit code; -1 when it did not end by itself.
+  int Wait() {
+#ifdef _WIN32
+    if (process_ == nullptr) return -1;
+    ::WaitForSingleObject(process_, INFINITE);
+    DWORD code = 0;
+    ::GetExitCodeProcess(process_, &code);
+    ::CloseHandle(std::exchange(process_, nullptr));
+    return code == 137 ? -1 : static_cast<int>(code);
+#else
+    if (pid_ <= 0) return -1;
+    int status = 0;
+    ::waitpid(std::exchange(pid_, -1), &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+  }
+
+#ifdef _WIN32
+  static constexpr const wchar_t* kVariables[] = {L"VORMALINE_CHILD_ROLE",
+                                                  L"VORMALINE_CHILD_SETTINGS",
+                                                  L"VORMALINE_CHILD_ARG", L"VORMALINE_CHILD_GATE"};
+
+ private:
+  HANDLE process_ = nullptr;
+#else
+ private:
+  pid_t pid_ = -1;
+#endif
+};
+
+#ifdef _WIN32
+// The body of a child process (see Child); never runs in an ordinary run.
+TEST(ChildProcess, DISABLED_RunRole) {
+  const wchar_t* role = ::_wgetenv(Child::kVariables[0]);
+  const wchar_t* settings = ::_wgetenv(Child::kVariables[1]);
+  const wchar_t* arg = ::_wgetenv(Child::kVariables[2]);
+  const wchar_t* gate = ::_wgetenv(Child::kVariables[3]);
+  if (role == nullptr || settings == nullptr || arg == nullptr) GTEST_SKIP() << "not a child";
+  if (gate != nullptr && !StartGate::WaitFor(gate)) std::_Exit(3);
+  std::_Exit(RunRole(static_cast<Role>(std::wcstol(role, nullptr, 10)), settings,
+                     static_cast<int>(std::wcstol(arg, nullptr, 10))));
+}
+#endif
+
 // A writer killed at any moment leaves the old file or the new one.
 TEST(SettingsFileCrash, KilledWriterNeverTearsTheFile) {
   TempDir dir;
-  constexpr int kKeys = 6;
   SettingsFile file(dir.settings());
-  for (int k = 0; k < kKeys; ++k) ASSERT_FALSE(file.WriteItem("s", Key('k', k), Value(k, 0)));
+  for (int k = 0; k < kKilledKeys; ++k) ASSERT_FALSE(file.WriteItem("s", Key('k', k), Value(k, 0)));
 
   std::mt19937 random(12345);
   std::uniform_int_distribution<int> delayMicros(0, 12000);
   int round = 1;
   for (int attempt = 0; attempt < 60; ++attempt) {
-    const int start = round;
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      for (int r = start;; ++r) {
-        for (int k = 0; k < kKeys; ++k) file.WriteItem("s", Key('k', k), Value(k, r));
-      }
-    }
+    const std::string before = file.ReadItem("s", "k0");
+    Child child(Role::kWriteForever, dir, round);
+    // Starting a process can take longer than the longest delay (under Wine,
+    // far longer): the delay counts from its first save.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (file.ReadItem("s", "k0") == before && std::chrono::steady_clock::now() < limit)
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
     std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    child.Kill();
+    child.Wait();
 
     // The file is exactly the header and six whole item lines, each holding
     // one value the child wrote in full.
     const std::string content = ReadBytes(dir.settings());
     std::string rebuilt = "[s]\r\n";
-    for (int k = 0; k < kKeys; ++k) {
+    for (int k = 0; k < kKilledKeys; ++k) {
       const std::string key = Key('k', k);
       const std::string value = file.ReadItem("s", key);
-      ASSERT_FALSE(value.empty()) << key;
+      ASSERT_FALSE(value.empty()) << key << " attempt " << attempt;
       ASSERT_EQ(value, std::string(value.size(), value[0]));
       ASSERT_EQ(value.size(), Value(k, 0).size()) << key;
       rebuilt.append(key).append("=").append(value).append("\r\n");
@@ -466,28 +701,17 @@ TEST(SettingsFileCrash, KilledWriterNeverTearsTheFile) {
 // Two programs writing at once lose none of each other's items.
 TEST(SettingsFileConcurrency, SimultaneousWritersLoseNothing) {
   TempDir dir;
-  constexpr int kItems = 40;
-  pid_t children[2];
-  for (int c = 0; c < 2; ++c) {
-    children[c] = ::fork();
-    ASSERT_GE(children[c], 0);
-    if (children[c] == 0) {
-      SettingsFile file(dir.settings());
-      int failures = 0;
-      for (int i = 0; i < kItems; ++i) {
-        if (file.WriteItem("s", Key(static_cast<char>('a' + c), i), "v")) ++failures;
-      }
-      ::_exit(failures == 0 ? 0 : 1);
-    }
-  }
-  for (pid_t child : children) {
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  {
+    StartGate gate;
+    Child a(Role::kWriteItems, dir, 0, &gate);
+    Child b(Role::kWriteItems, dir, 1, &gate);
+    gate.Open();
+    EXPECT_EQ(a.Wait(), 0);
+    EXPECT_EQ(b.Wait(), 0);
   }
   SettingsFile file(dir.settings());
   for (int c = 0; c < 2; ++c) {
-    for (int i = 0; i < kItems; ++i) {
+    for (int i = 0; i < kWriterItems; ++i) {
       EXPECT_EQ(file.ReadItem("s", Key(static_cast<char>('a' + c), i)), "v");
     }
   }
@@ -496,34 +720,16 @@ TEST(SettingsFileConcurrency, SimultaneousWritersLoseNothing) {
 // Copies starting at once never see a half-written or empty file: the file
 // appears whole, and the one that comes second keeps what the first wrote.
 TEST(SettingsFileConcurrency, SimultaneousCreatorsSeeOnlyWholeFiles) {
-  constexpr int kCopies = 4;
-  const std::string item(3000, 'x');
-  const std::string whole = "[s]\r\nk=" + item + "\r\n";
   for (int round = 0; round < 20; ++round) {
     TempDir dir;
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    pid_t children[kCopies];
-    for (pid_t& child : children) {
-      child = ::fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        ::close(ready[1]);
-        char go;
-        if (::read(ready[0], &go, 1) != 0) ::_exit(3);  // wait for the start: the pipe closes
-        SettingsFile file(dir.settings());
-        const SettingsFile::Item items[] = {{"s", "k", item}};
-        const std::error_code ec = file.CreateWithItems(items);
-        if (ec && ec != std::errc::file_exists) ::_exit(1);
-        ::_exit(ReadBytes(dir.settings()) == whole ? 0 : 2);
-      }
-    }
-    ::close(ready[0]);
-    ::close(ready[1]);
-    for (pid_t child : children) {
-      int status = 0;
-      ::waitpid(child, &status, 0);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+    {
+      StartGate gate;
+      Child children[] = {{Role::kCreate, dir, 0, &gate},
+                          {Role::kCreate, dir, 0, &gate},
+                          {Role::kCreate, dir, 0, &gate},
+                          {Role::kCreate, dir, 0, &gate}};
+      gate.Open();
+      for (Child& child : children) EXPECT_EQ(child.Wait(), 0) << "round " << round;
     }
     EXPECT_EQ(Entries(dir.path()).size(), 1u);
   }

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <random>
@@ -259,6 +261,10 @@ TEST(SaveState, LongRosterComesBackWhole) {
 
 // ---- several processes -------------------------------------------------------
 
+// These fork; on Windows the store's own many-process tests (test_settingsfile)
+// start their children instead.
+#ifndef _WIN32
+
 // A state with rosters long enough that a save takes a while.
 WorkingState BigState(char tag) {
   WorkingState state;
@@ -381,6 +387,7 @@ TEST(SeedDefaultsConcurrency, CopiesStartingAtOnceAllSeeWholeSeeds) {
     }
   }
 }
+#endif
 
 }  // namespace
 }  // namespace vormaline
