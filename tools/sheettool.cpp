@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "settings/location.h"
 #include "settings/settingsfile.h"
 #include "settings/settingskeys.h"
 #include "settings/workingstate.h"
@@ -307,8 +308,16 @@ std::string Now() {
                                  local.tm_hour, local.tm_min});
 }
 
+// The file the program uses, by the program's own rule. Before the program's
+// first start in the user's folder, that file does not exist yet and the
+// start would copy the administrator's file beside the program into place:
+// that file is read where it is, since the tool never creates anything.
 std::filesystem::path DefaultSettingsFile(const std::filesystem::path& programDir) {
-  return programDir / std::string(settingskeys::kFileName);
+  const SettingsPlace place = ChooseSettingsPlace(programDir, SettingsEnvironment::FromProcess());
+  struct stat info {};
+  if (!place.seed.empty() && ::lstat(place.file.c_str(), &info) != 0 && errno == ENOENT)
+    return place.seed;
+  return place.file;
 }
 
 }  // namespace
