@@ -105,7 +105,9 @@ bool ReadAll(int fd, std::string& content) {
     expected = static_cast<std::size_t>(info.st_size) + 1;  // one more to see the end
   std::size_t size = content.size();
   for (;;) {
-    if (content.size() - size < expected) content.resize(size + expected);
+    // A regular file's size is known: one byte of room beyond it shows the end
+    // without growing the buffer, whose every new page costs a fault.
+    if (content.size() == size) content.resize(size + expected);
     const ssize_t n = ::read(fd, content.data() + size, content.size() - size);
     if (n == 0) break;
     if (n < 0) {
@@ -141,8 +143,10 @@ int OpenForReading(const std::string& path, int& error) {
 std::string RosterText(std::string content) {
   const std::string_view utf8 = std::string_view(content).substr(
       content.starts_with("\xEF\xBB\xBF") ? 3 : 0);  // a byte-order mark is no name
-  if (std::optional<std::string> gb = Utf8ToGb18030(utf8)) {
-    content = std::move(*gb);
+  // Checked first: a GBK file fails within its first few names, before any
+  // output buffer is made for the conversion.
+  if (IsUtf8(utf8)) {
+    content = *Utf8ToGb18030(utf8);
   } else {
     content = RepairGb18030(std::move(content));
   }
