@@ -101,8 +101,12 @@ std::string Reason(int error) { return std::generic_category().message(error); }
 bool ReadAll(int fd, std::string& content) {
   struct stat info {};
   std::size_t expected = 1 << 16;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
     expected = static_cast<std::size_t>(info.st_size) + 1;  // one more to see the end
+    // Room for a CR before every LF, so that a roster's text is made in this
+    // buffer; pages never written are never touched.
+    content.reserve(2 * expected);
+  }
   std::size_t size = content.size();
   for (;;) {
     // A regular file's size is known: one byte of room beyond it shows the end
@@ -150,25 +154,34 @@ std::string RosterText(std::string content) {
   } else {
     content = RepairGb18030(std::move(content));
   }
-  // LF alone ends a line too. Neither CR nor LF is ever part of a two-byte or
-  // four-byte character, so the bytes can be looked at one by one.
-  // Names are short: plain loops without branches beat a search call per line.
+  // LF alone ends a line too; a CR goes before it. Neither CR nor LF is ever
+  // part of a two-byte or four-byte character, so the bytes can be looked at
+  // one by one. Names are short: plain loops without branches beat a search
+  // call per line.
   const std::size_t size = content.size();
-  const char* const in = content.data();
+  const char* in = content.data();
   std::size_t bare = size > 0 && in[0] == '\n';
   for (std::size_t i = 1; i < size; ++i) bare += (in[i] == '\n') & (in[i - 1] != '\r');
   if (bare == 0) return content;
-  std::string text(size + bare, '\0');
-  char* out = text.data();
-  char previous = '\0';
-  for (std::size_t i = 0; i < size; ++i) {
-    const char c = in[i];
-    *out = '\r';
-    out += (c == '\n') & (previous != '\r');
-    *out++ = c;
-    previous = c;
+  // Widened in place from the back, within the room ReadAll left, so that no
+  // second buffer's pages are touched: the write position stays at or after
+  // the read position, so nothing is overwritten before it is read.
+  content.resize(size + bare);
+  char* const text = content.data();
+  std::size_t out = size + bare;
+  for (std::size_t i = size - 1; i > 0; --i) {
+    const char c = text[i];
+    text[--out] = c;
+    const bool addCr = (c == '\n') & (text[i - 1] != '\r');
+    out -= addCr;
+    text[out] = addCr ? '\r' : c;
   }
-  return text;
+  // The first byte is at its place already, or a bare LF with room for its CR.
+  if (out == 2) {
+    text[1] = '\n';
+    text[0] = '\r';
+  }
+  return content;
 }
 
 struct Options {
