@@ -174,7 +174,8 @@ std::string RosterText(std::string content) {
     text[--out] = c;
     const bool addCr = (c == '\n') & (text[i - 1] != '\r');
     out -= addCr;
-    text[out] = addCr ? '\r' : c;
+    // Arithmetic rather than a choice, which the compiler would make a branch.
+    text[out] = static_cast<char>(c ^ (addCr * (c ^ '\r')));
   }
   // The first byte is at its place already, or a bare LF with room for its CR.
   if (out == 2) {
