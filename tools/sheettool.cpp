@@ -141,16 +141,25 @@ int OpenForReading(const std::string& path, int& error) {
   return fd;
 }
 
+// Whether the text's first few kilobytes are UTF-8: a GBK file fails there
+// within its first few names, before a buffer for the conversion is made; a
+// file that passes is converted, and still taken for GBK should it fail later.
+bool LooksLikeUtf8(std::string_view text) {
+  std::size_t cut = std::min<std::size_t>(text.size(), 1 << 12);
+  // Not in the middle of a character: back to its first byte.
+  for (int i = 0; i < 3 && cut < text.size() && cut > 0 && (text[cut] & 0xC0) == 0x80; ++i) --cut;
+  return IsUtf8(text.substr(0, cut));
+}
+
 // A roster file's names as the roster box holds them: GB18030 bytes, CR LF
 // between lines. Files made here are UTF-8; files made on the other system
 // are GBK, which is what a file that is not UTF-8 is taken for.
 std::string RosterText(std::string content) {
   const std::string_view utf8 = std::string_view(content).substr(
       content.starts_with("\xEF\xBB\xBF") ? 3 : 0);  // a byte-order mark is no name
-  // Checked first: a GBK file fails within its first few names, before any
-  // output buffer is made for the conversion.
-  if (IsUtf8(utf8)) {
-    content = *Utf8ToGb18030(utf8);
+  if (std::optional<std::string> gb =
+          LooksLikeUtf8(utf8) ? Utf8ToGb18030(utf8) : std::optional<std::string>()) {
+    content = std::move(*gb);
   } else {
     content = RepairGb18030(std::move(content));
   }
