@@ -5,13 +5,18 @@
 # RUNS times; the medians and their ratio are printed, once for UTF-8 roster
 # files (converted to GBK by the tool) and once for GBK ones.
 #
-# Usage: bench/sheet_cli.sh [RUNS] [MEMBERS] [BUILD_DIR]   (defaults: 31, 100000, build)
+# With OTHER_TOOL, another build of vormaline-sheet (an earlier one, say) is
+# timed in the same run on the GBK rosters, and checked to give the same bytes.
+#
+# Usage: bench/sheet_cli.sh [RUNS] [MEMBERS] [BUILD_DIR] [OTHER_TOOL]
+#        (defaults: 31, 100000, build, none)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 runs=${1:-31}
 members=${2:-100000}
 build=${3:-build}
+other=${4:-}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -27,12 +32,15 @@ settings=tests/data/seeded_settings.ini
 "$build/bench/tools/make_roster" "$members" 2 >"$work/second.gbk"
 iconv -f GB18030 -t UTF-8 "$work/first.gbk" >"$work/first.utf8"
 iconv -f GB18030 -t UTF-8 "$work/second.gbk" >"$work/second.utf8"
-compose() { # roster encoding
-  "$tool" --gbk --settings "$settings" --time "2024-03-05 08:07" \
+compose() { # roster encoding [tool]
+  "${2:-$tool}" --gbk --settings "$settings" --time "2024-03-05 08:07" \
     --first "$work/first.$1" --second "$work/second.$1"
 }
 compose gbk >"$work/sheet"
 compose utf8 | cmp -s - "$work/sheet" || { echo "UTF-8 and GBK rosters give different sheets" >&2; exit 1; }
+if [ -n "$other" ]; then
+  compose gbk "$other" | cmp -s - "$work/sheet" || { echo "$other gives a different sheet" >&2; exit 1; }
+fi
 
 # Milliseconds of one run of the pipeline given as arguments.
 elapsed() {
@@ -45,11 +53,13 @@ median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", v[int((NR + 1) / 2
 
 tool_gbk() { compose gbk | cat >/dev/null; }
 tool_utf8() { compose utf8 | cat >/dev/null; }
+other_gbk() { compose gbk "$other" | cat >/dev/null; }
 limit() { cat "$work/sheet" | cat >/dev/null; }
 
-: >"$work/t.gbk"; : >"$work/t.utf8"; : >"$work/t.cat"
+: >"$work/t.gbk"; : >"$work/t.utf8"; : >"$work/t.cat"; : >"$work/t.other"
 for _ in $(seq "$runs"); do
   elapsed tool_gbk >>"$work/t.gbk"
+  if [ -n "$other" ]; then elapsed other_gbk >>"$work/t.other"; fi
   elapsed limit >>"$work/t.cat"
   elapsed tool_utf8 >>"$work/t.utf8"
 done
@@ -61,3 +71,7 @@ printf 'sheet: %d pairing lines, %d bytes; medians of %d runs\n' "$members" "$(s
 printf '  cat of the sheet (limit)        %8.2f ms\n' "$cat_ms"
 printf '  vormaline-sheet, GBK rosters    %8.2f ms  (%.2f x limit)\n' "$gbk" "$(echo "$gbk / $cat_ms" | bc -l)"
 printf '  vormaline-sheet, UTF-8 rosters  %8.2f ms  (%.2f x limit)\n' "$utf8" "$(echo "$utf8 / $cat_ms" | bc -l)"
+if [ -n "$other" ]; then
+  other_ms=$(median <"$work/t.other")
+  printf '  %s, GBK rosters  %8.2f ms  (%.2f x limit)\n' "$other" "$other_ms" "$(echo "$other_ms / $cat_ms" | bc -l)"
+fi

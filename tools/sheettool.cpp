@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "settings/location.h"
 #include "settings/settingsfile.h"
 #include "settings/settingskeys.h"
 #include "settings/workingstate.h"
@@ -100,11 +101,17 @@ std::string Reason(int error) { return std::generic_category().message(error); }
 bool ReadAll(int fd, std::string& content) {
   struct stat info {};
   std::size_t expected = 1 << 16;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
     expected = static_cast<std::size_t>(info.st_size) + 1;  // one more to see the end
+    // Room for a CR before every LF, so that a roster's text is made in this
+    // buffer; pages never written are never touched.
+    content.reserve(2 * expected);
+  }
   std::size_t size = content.size();
   for (;;) {
-    if (content.size() - size < expected) content.resize(size + expected);
+    // A regular file's size is known: one byte of room beyond it shows the end
+    // without growing the buffer, whose every new page costs a fault.
+    if (content.size() == size) content.resize(size + expected);
     const ssize_t n = ::read(fd, content.data() + size, content.size() - size);
     if (n == 0) break;
     if (n < 0) {
@@ -134,36 +141,57 @@ int OpenForReading(const std::string& path, int& error) {
   return fd;
 }
 
+// Whether the text's first few kilobytes are UTF-8: a GBK file fails there
+// within its first few names, before a buffer for the conversion is made; a
+// file that passes is converted, and still taken for GBK should it fail later.
+bool LooksLikeUtf8(std::string_view text) {
+  std::size_t cut = std::min<std::size_t>(text.size(), 1 << 12);
+  // Not in the middle of a character: back to its first byte.
+  for (int i = 0; i < 3 && cut < text.size() && cut > 0 && (text[cut] & 0xC0) == 0x80; ++i) --cut;
+  return IsUtf8(text.substr(0, cut));
+}
+
 // A roster file's names as the roster box holds them: GB18030 bytes, CR LF
 // between lines. Files made here are UTF-8; files made on the other system
 // are GBK, which is what a file that is not UTF-8 is taken for.
 std::string RosterText(std::string content) {
   const std::string_view utf8 = std::string_view(content).substr(
       content.starts_with("\xEF\xBB\xBF") ? 3 : 0);  // a byte-order mark is no name
-  if (std::optional<std::string> gb = Utf8ToGb18030(utf8)) {
+  if (std::optional<std::string> gb =
+          LooksLikeUtf8(utf8) ? Utf8ToGb18030(utf8) : std::optional<std::string>()) {
     content = std::move(*gb);
   } else {
     content = RepairGb18030(std::move(content));
   }
-  // LF alone ends a line too. Neither CR nor LF is ever part of a two-byte or
-  // four-byte character, so the bytes can be looked at one by one.
-  // Names are short: plain loops without branches beat a search call per line.
+  // LF alone ends a line too; a CR goes before it. Neither CR nor LF is ever
+  // part of a two-byte or four-byte character, so the bytes can be looked at
+  // one by one. Names are short: plain loops without branches beat a search
+  // call per line.
   const std::size_t size = content.size();
-  const char* const in = content.data();
+  const char* in = content.data();
   std::size_t bare = size > 0 && in[0] == '\n';
   for (std::size_t i = 1; i < size; ++i) bare += (in[i] == '\n') & (in[i - 1] != '\r');
   if (bare == 0) return content;
-  std::string text(size + bare, '\0');
-  char* out = text.data();
-  char previous = '\0';
-  for (std::size_t i = 0; i < size; ++i) {
-    const char c = in[i];
-    *out = '\r';
-    out += (c == '\n') & (previous != '\r');
-    *out++ = c;
-    previous = c;
+  // Widened in place from the back, within the room ReadAll left, so that no
+  // second buffer's pages are touched: the write position stays at or after
+  // the read position, so nothing is overwritten before it is read.
+  content.resize(size + bare);
+  char* const text = content.data();
+  std::size_t out = size + bare;
+  for (std::size_t i = size - 1; i > 0; --i) {
+    const char c = text[i];
+    text[--out] = c;
+    const bool addCr = (c == '\n') & (text[i - 1] != '\r');
+    out -= addCr;
+    // Arithmetic rather than a choice, which the compiler would make a branch.
+    text[out] = static_cast<char>(c ^ (addCr * (c ^ '\r')));
   }
-  return text;
+  // The first byte is at its place already, or a bare LF with room for its CR.
+  if (out == 2) {
+    text[1] = '\n';
+    text[0] = '\r';
+  }
+  return content;
 }
 
 struct Options {
@@ -307,8 +335,16 @@ std::string Now() {
                                  local.tm_hour, local.tm_min});
 }
 
+// The file the program uses, by the program's own rule. Before the program's
+// first start in the user's folder, that file does not exist yet and the
+// start would copy the administrator's file beside the program into place:
+// that file is read where it is, since the tool never creates anything.
 std::filesystem::path DefaultSettingsFile(const std::filesystem::path& programDir) {
-  return programDir / std::string(settingskeys::kFileName);
+  const SettingsPlace place = ChooseSettingsPlace(programDir, SettingsEnvironment::FromProcess());
+  struct stat info {};
+  if (!place.seed.empty() && ::lstat(place.file.c_str(), &info) != 0 && errno == ENOENT)
+    return place.seed;
+  return place.file;
 }
 
 }  // namespace

@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 #include <poll.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,23 +84,42 @@ struct Outcome {
 struct Invocation {
   fs::path program = kTool;
   std::vector<std::string> args;
-  fs::path input = "/dev/null";  // standard input
-  fs::path output;               // standard output to this file instead of a pipe
-  std::vector<std::string> env;  // NAME=VALUE added to the environment
-  bool unprivileged = false;     // as user nobody when run by root
+  fs::path input = "/dev/null";    // standard input
+  fs::path output;                 // standard output to this file instead of a pipe
+  std::vector<std::string> env;    // NAME=VALUE set in the environment
+  std::vector<std::string> unset;  // names taken out of the environment
+  bool unprivileged = false;       // as an ordinary user when run by root
 };
+
+// The ordinary user that scripts/deps.sh test creates, else nobody.
+std::string UnprivilegedIds() {
+  if (const struct passwd* pw = ::getpwnam("vormaline-test"))
+    return std::to_string(pw->pw_uid) + ":" + std::to_string(pw->pw_gid);
+  return "65534:65534";
+}
 
 Outcome Start(const Invocation& call) {
   std::vector<std::string> argv;
-  if (call.unprivileged && ::geteuid() == 0)
-    argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+  if (call.unprivileged && ::geteuid() == 0) {
+    const std::string ids = UnprivilegedIds();
+    const std::size_t colon = ids.find(':');
+    argv = {"setpriv", "--reuid=" + ids.substr(0, colon), "--regid=" + ids.substr(colon + 1),
+            "--clear-groups", "--"};
+  }
   argv.push_back(call.program.string());
   argv.insert(argv.end(), call.args.begin(), call.args.end());
   std::vector<char*> cargv;
   for (std::string& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);
   std::vector<std::string> envStrings(call.env);
-  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
+  auto replaced = [&](std::string_view entry) {
+    const std::string_view name = entry.substr(0, entry.find('='));
+    for (const std::string& e : call.env)
+      if (std::string_view(e).substr(0, e.find('=')) == name) return true;
+    return std::find(call.unset.begin(), call.unset.end(), name) != call.unset.end();
+  };
+  for (char** e = environ; *e; ++e)
+    if (!replaced(*e)) envStrings.emplace_back(*e);
   std::vector<char*> cenv;
   for (std::string& e : envStrings) cenv.push_back(e.data());
   cenv.push_back(nullptr);
@@ -335,31 +357,105 @@ TEST(SheetToolTest, TimeDefaultsToNow) {
   EXPECT_TRUE(line == before || line == after) << line;
 }
 
-// --- the settings file the program uses, found beside it, only read ---
+// --- the settings file the program uses, found by the program's rule, only read ---
 
-TEST(SheetToolTest, DefaultSettingsFileIsReadAndNothingIsCreated) {
-  TempDir dir;
-  TempDir config;
-  const fs::path program = dir.path() / "vormaline-sheet";
-  fs::copy_file(kTool, program);
-  Invocation call;
-  call.program = program;
-  call.args = {"--time", kSeededTime};
-  call.env = {"XDG_CONFIG_HOME=" + config.path().string(), "HOME=" + config.path().string()};
+// Every file and folder below `dir`, with each file's bytes.
+std::set<std::pair<std::string, std::string>> Tree(const fs::path& dir) {
+  std::set<std::pair<std::string, std::string>> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(dir))
+    tree.emplace(entry.path().string(), entry.is_regular_file() ? ReadBytes(entry.path()) : "");
+  return tree;
+}
 
-  const Outcome missing = Start(call);
-  EXPECT_EQ(missing.exit, 1);
-  EXPECT_EQ(missing.out, "");
-  EXPECT_NE(missing.err.find(dir.settings().string()), std::string::npos) << missing.err;
-  EXPECT_TRUE(fs::is_empty(config.path()));
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+enum class Xdg { kSet, kUnset, kRelative };
+enum class Reads { kAdministrators, kUsers, kMissingBeside, kMissingUsers };
 
-  WriteBytes(dir.settings(), Fixture("seeded_settings.ini"));
-  const Outcome found = Start(call);
-  EXPECT_EQ(found.exit, 0) << found.err;
-  EXPECT_EQ(found.out, Fixture("seeded_sheet.utf8.txt"));
-  EXPECT_EQ(ReadBytes(dir.settings()), Fixture("seeded_settings.ini"));
-  EXPECT_TRUE(fs::is_empty(config.path()));
+struct PlaceCase {
+  const char* name;
+  bool programFolderWritable;
+  bool administratorsFile;  // beside the program
+  bool usersFile;           // in the user's configuration folder
+  Xdg xdg;
+  Reads reads;
+};
+
+// The tool runs as an ordinary user: root may write into any folder, so for
+// root the program's folder would always win.
+TEST(SheetToolTest, ReadsTheFileTheProgramUsesAndCreatesNothing) {
+  const std::vector<PlaceCase> cases = {
+      {"writable program folder: the file beside it", true, true, true, Xdg::kSet,
+       Reads::kAdministrators},
+      {"writable program folder without a file", true, false, true, Xdg::kSet,
+       Reads::kMissingBeside},
+      {"read-only program folder: the user's file", false, true, true, Xdg::kSet, Reads::kUsers},
+      {"before the first start the administrator's file, where it is", false, true, false,
+       Xdg::kSet, Reads::kAdministrators},
+      {"read-only program folder, no file anywhere", false, false, false, Xdg::kSet,
+       Reads::kMissingUsers},
+      {"no XDG_CONFIG_HOME: ~/.config", false, true, true, Xdg::kUnset, Reads::kUsers},
+      {"no XDG_CONFIG_HOME and no file", false, false, false, Xdg::kUnset, Reads::kMissingUsers},
+      {"a relative XDG_CONFIG_HOME is ignored", false, true, true, Xdg::kRelative, Reads::kUsers},
+  };
+  const std::string seeded = Fixture("seeded_sheet.utf8.txt");
+  const TrickyState state;
+  const std::string tricky = Lines(Fixture("tricky_names_sheet.utf8.txt"), 12) + Lines(seeded, -12);
+  for (const PlaceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir program, home;
+    ::chmod(home.path().c_str(), 0755);
+    const fs::path tool = program.path() / "vormaline-sheet";
+    fs::copy_file(kTool, tool);
+    ::chmod(tool.c_str(), 0755);
+    if (c.administratorsFile) {
+      WriteBytes(program.settings(), Fixture("seeded_settings.ini"));
+      ::chmod(program.settings().c_str(), 0644);
+    }
+    Invocation call;
+    call.program = tool;
+    // The times of the two fixture sheets.
+    call.args = {"--time", c.reads == Reads::kUsers ? "t" : kSeededTime};
+    call.unprivileged = true;
+    call.env = {"HOME=" + home.path().string()};
+    fs::path config = home.path() / ".config";
+    if (c.xdg == Xdg::kSet) {
+      config = home.path() / "xdg";
+      call.env.push_back("XDG_CONFIG_HOME=" + config.string());
+    } else if (c.xdg == Xdg::kRelative) {
+      call.env.push_back("XDG_CONFIG_HOME=xdg");
+    } else {
+      call.unset = {"XDG_CONFIG_HOME"};
+    }
+    const fs::path usersFile = config / "vormaline" / program.settings().filename();
+    fs::create_directories(home.path() / "xdg");  // also where a relative value would lead
+    fs::create_directories(usersFile.parent_path());
+    for (const fs::path& dir : {home.path() / "xdg", config, usersFile.parent_path()})
+      ::chmod(dir.c_str(), 0755);
+    if (c.usersFile) {
+      fs::copy_file(state.file(), usersFile);
+      ::chmod(usersFile.c_str(), 0644);
+    }
+    ::chmod(program.path().c_str(), c.programFolderWritable ? 0777 : 0555);
+    const auto before = std::make_pair(Tree(program.path()), Tree(home.path()));
+
+    const Outcome run = Start(call);
+    switch (c.reads) {
+      case Reads::kAdministrators:
+      case Reads::kUsers:
+        EXPECT_EQ(run.exit, 0) << run.err;
+        EXPECT_EQ(run.out, c.reads == Reads::kUsers ? tricky : seeded);
+        break;
+      case Reads::kMissingBeside:
+      case Reads::kMissingUsers: {
+        const fs::path named = c.reads == Reads::kMissingUsers ? usersFile : program.settings();
+        EXPECT_EQ(run.exit, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("'" + named.string() + "' does not exist"), std::string::npos)
+            << run.err;
+      }
+    }
+    EXPECT_EQ(std::make_pair(Tree(program.path()), Tree(home.path())), before);
+    ::chmod(program.path().c_str(), 0755);
+  }
 }
 
 // --- errors: a clear message naming the culprit, nothing on standard output ---
