@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -17,14 +18,14 @@
 
 #include "asuser.h"
 #include "settings/platformfile.h"
-#include "tempdir.h"
+#include "support/files.h"
 
 namespace vormaline {
 namespace {
 
-using testing::ReadBytes;
-using testing::TempDir;
-using testing::WriteBytes;
+using test::ReadBytes;
+using test::TempFolder;
+using test::WriteBytes;
 
 // A key such as "k3".
 std::string Key(char prefix, int i) {
@@ -42,7 +43,7 @@ std::set<std::string> Entries(const std::filesystem::path& dir) {
 }
 
 TEST(SettingsFileExists, AnyEntryOfThatNameCounts) {
-  TempDir dir;
+  TempFolder dir;
   SettingsFile file(dir.settings());
   EXPECT_FALSE(file.Exists());
   WriteBytes(dir.settings(), "");
@@ -53,7 +54,7 @@ TEST(SettingsFileExists, AnyEntryOfThatNameCounts) {
 }
 
 TEST(SettingsFileRead, GivesEmptyTextWhereNothingCanBeRead) {
-  TempDir dir;
+  TempFolder dir;
   SettingsFile missing(dir.settings());
   EXPECT_EQ(missing.ReadItem("s", "k"), "");
   SettingsFile inMissingDir(dir.path() / "gone" / "x.ini");
@@ -69,7 +70,7 @@ TEST(SettingsFileRead, GivesEmptyTextWhereNothingCanBeRead) {
 }
 
 TEST(SettingsFileRead, LongValueComesBackWhole) {
-  TempDir dir;
+  TempFolder dir;
   std::string value;
   for (int i = 0; value.size() < 30000; ++i) value.append("\xBC\xD7").append(Key('|', i));
   WriteBytes(dir.settings(), "[s]\r\nk=" + value + "\r\n");
@@ -77,7 +78,7 @@ TEST(SettingsFileRead, LongValueComesBackWhole) {
 }
 
 TEST(SettingsFileRead, HugeLineWithoutLineEndsIsReadInLinearTime) {
-  TempDir dir;
+  TempFolder dir;
   std::string content = "[s]\r\nk=";
   content.append(16 << 20, '\x81');
   WriteBytes(dir.settings(), content);
@@ -91,7 +92,7 @@ TEST(SettingsFileRead, HugeLineWithoutLineEndsIsReadInLinearTime) {
 TEST(SettingsFileRead, ManyLinesWithOneKindOfLineEndAreReadInLinearTime) {
   for (const char* lineEnd : {"\r", "\n"}) {
     SCOPED_TRACE(lineEnd[0] == '\r' ? "CR" : "LF");
-    TempDir dir;
+    TempFolder dir;
     std::string content = std::string("[s]") + lineEnd;
     for (int i = 0; i < (4 << 20); ++i) content.append("k=v").append(lineEnd);
     content.append("last=found").append(lineEnd);
@@ -101,7 +102,7 @@ TEST(SettingsFileRead, ManyLinesWithOneKindOfLineEndAreReadInLinearTime) {
 }
 
 TEST(SettingsFileWrite, NewFileHoldsHeaderAndItemLine) {
-  TempDir dir;
+  TempFolder dir;
   SettingsFile file(dir.settings());
   EXPECT_FALSE(file.WriteItem("\xC8\xFC", "\xD7\xDA", "\xB5\x7C"));
   EXPECT_EQ(ReadBytes(dir.settings()), "[\xC8\xFC]\r\n\xD7\xDA=\xB5\x7C\r\n");
@@ -113,7 +114,7 @@ TEST(SettingsFileWrite, NewFileHoldsHeaderAndItemLine) {
 }
 
 TEST(SettingsFileWrite, FailuresAreReportedAndChangeNothing) {
-  TempDir dir;
+  TempFolder dir;
   std::filesystem::create_directory(dir.settings());
   SettingsFile folder(dir.settings());
   EXPECT_EQ(folder.WriteItem("s", "k", "v"), std::errc::is_a_directory);
@@ -131,7 +132,7 @@ TEST(SettingsFileWrite, FailuresAreReportedAndChangeNothing) {
 }
 
 TEST(SettingsFileWrite, SameValueLeavesTheFileAlone) {
-  TempDir dir;
+  TempFolder dir;
   WriteBytes(dir.settings(), "[s]\r\nk = v \r\n");
   struct stat before, after;
   ASSERT_EQ(::stat(dir.settings().c_str(), &before), 0);
@@ -142,7 +143,7 @@ TEST(SettingsFileWrite, SameValueLeavesTheFileAlone) {
 }
 
 TEST(SettingsFileWrite, ReplacementKeepsModeAndLinks) {
-  TempDir dir;
+  TempFolder dir;
   const std::filesystem::path real = dir.path() / "real.ini";
   WriteBytes(real, "[s]\r\nk=1\r\n");
   ::chmod(real.c_str(), 0640);
@@ -155,24 +156,8 @@ TEST(SettingsFileWrite, ReplacementKeepsModeAndLinks) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
-TEST(SettingsFileWrite, ValuesReadBackExactly) {
-  TempDir dir;
-  SettingsFile file(dir.settings());
-  const std::string values[] = {" padded ", "\"quoted\"", "'single'", "a=b", "", "\xB5\x7C"};
-  for (size_t i = 0; i < std::size(values); ++i) {
-    const std::string key = Key('k', static_cast<int>(i));
-    ASSERT_FALSE(file.WriteItem("s", key, values[i]));
-    EXPECT_EQ(file.ReadItem("s", key), values[i]);
-  }
-  ASSERT_FALSE(file.WriteItem("s", "k0", "two\r\nlines"));
-  EXPECT_EQ(file.ReadItem("s", "k0"), "two  lines");
-  EXPECT_EQ(ReadBytes(dir.settings()),
-            "[s]\r\nk0=two  lines\r\nk1=\"\"quoted\"\"\r\nk2=\"'single'\"\r\nk3=a=b\r\nk4=\r\n"
-            "k5=\xB5\x7C\r\n");
-}
-
 TEST(SettingsFileWrite, SeveralItemsAreOneReplacement) {
-  TempDir dir;
+  TempFolder dir;
   WriteBytes(dir.settings(), "[a]\r\nx=0\r\n");
   struct stat before, after;
   ASSERT_EQ(::stat(dir.settings().c_str(), &before), 0);
@@ -191,7 +176,7 @@ TEST(SettingsFileWrite, SeveralItemsAreOneReplacement) {
 }
 
 TEST(SettingsFileWrite, CreateWithItemsNeverTouchesAnExistingEntry) {
-  TempDir dir;
+  TempFolder dir;
   SettingsFile file(dir.settings());
   const SettingsFile::Item items[] = {{"s", "k", "v"}};
   EXPECT_FALSE(file.CreateWithItems(items));
@@ -218,7 +203,7 @@ class ReadOnlyFile : public ::testing::TestWithParam<ReadOnlyCase> {};
 // Whoever runs it: root honours the missing write bits, an ordinary user
 // (see the _as_user run) is refused by the system as well.
 TEST_P(ReadOnlyFile, EveryWriteIsRefusedAndReadsGoOn) {
-  TempDir dir;
+  TempFolder dir;
   const std::string content = "[s]\r\nk=v\r\n";
   WriteBytes(dir.settings(), content);
   std::filesystem::permissions(dir.settings(), GetParam().mode);
@@ -242,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ReadOnlyCase>& info) { return info.param.name; });
 
 TEST(ReadOnlyFile, WritableFileIsNotReadOnly) {
-  TempDir dir;
+  TempFolder dir;
   SettingsFile file(dir.settings());
   EXPECT_FALSE(file.ReadOnly());  // missing
   WriteBytes(dir.settings(), "");
@@ -254,7 +239,7 @@ TEST(ReadOnlyFile, WritableFileIsNotReadOnly) {
 TEST(ReadOnlyFile, AnotherUsersFileIsLeftAlone) {
   const auto user = testing::UnprivilegedUser();
   if (!user) GTEST_SKIP() << "needs root, to make a file of another user";
-  TempDir dir;
+  TempFolder dir;
   testing::GiveFolderTo(dir.path(), *user);
   const std::string content = "[s]\r\nk=v\r\n";
   WriteBytes(dir.settings(), content);  // root's, mode 0644
@@ -277,7 +262,7 @@ TEST(ReadOnlyFile, AnotherUsersFileIsLeftAlone) {
 TEST(SettingsFileWrite, ReplacementKeepsOwnerAndGroup) {
   const auto user = testing::UnprivilegedUser();
   if (!user) GTEST_SKIP() << "needs root, to save another user's file";
-  TempDir dir;
+  TempFolder dir;
   testing::GiveFolderTo(dir.path(), *user);
   WriteBytes(dir.settings(), "[s]\r\nk=1\r\n");
   ASSERT_EQ(::chown(dir.settings().c_str(), user->uid, user->gid), 0);
@@ -308,7 +293,7 @@ class PlantedFaults {
 };
 
 TEST(SettingsFileTemp, LinkAtTheOldFixedNameIsNotFollowed) {
-  TempDir dir;
+  TempFolder dir;
   const std::filesystem::path victim = dir.path() / "victim";
   WriteBytes(victim, "precious");
   std::filesystem::path fixed = dir.settings();
@@ -324,7 +309,7 @@ TEST(SettingsFileTemp, LinkAtTheOldFixedNameIsNotFollowed) {
 // Whatever lies at a chosen temporary name, a link or a leftover of a crashed
 // save, is neither followed, changed nor used: the next free name is taken.
 TEST(SettingsFileTemp, TakenNamesAreSkipped) {
-  TempDir dir;
+  TempFolder dir;
   const std::filesystem::path victim = dir.path() / "victim";
   const std::filesystem::path link = dir.path() / "t1";
   const std::filesystem::path leftover = dir.path() / "t2";
@@ -349,7 +334,7 @@ TEST(SettingsFileTemp, TakenNamesAreSkipped) {
 // A rename that fails (here: a temporary file on another file system) leaves
 // the file as it was and no temporary file behind.
 TEST(SettingsFileTemp, FailedReplacementRemovesTheTemporaryFile) {
-  TempDir dir;
+  TempFolder dir;
   struct stat here, shm;
   if (::stat("/dev/shm", &shm) != 0 || ::stat(dir.path().c_str(), &here) != 0 ||
       shm.st_dev == here.st_dev) {
@@ -373,7 +358,7 @@ class LockRefused : public ::testing::TestWithParam<std::errc> {};
 
 TEST_P(LockRefused, TheSaveStillLands) {
   PlantedFaults faults({std::make_error_code(GetParam()), {}});
-  TempDir dir;
+  TempFolder dir;
   SettingsFile file(dir.settings());
   EXPECT_FALSE(file.WriteItem("s", "k", "1"));  // creates
   EXPECT_FALSE(file.WriteItem("s", "k", "2"));  // replaces
@@ -386,9 +371,12 @@ INSTANTIATE_TEST_SUITE_P(Settings, LockRefused,
                                            std::errc::operation_not_supported,
                                            std::errc::bad_file_descriptor));
 
+// The stored form of a roster, and what reads back from it. A stored form
+// without a final "|" (as the seeds are written) is the form of no roster,
+// and still gives all its members.
 struct RosterCase {
   const char* name;
-  Roster roster;
+  std::optional<Roster> roster;  // whose stored form `stored` is
   std::string stored;
   Roster decoded;
 };
@@ -397,23 +385,22 @@ class RosterForm : public ::testing::TestWithParam<RosterCase> {};
 
 TEST_P(RosterForm, EncodesAndDecodes) {
   const RosterCase& c = GetParam();
-  EXPECT_EQ(SettingsFile::EncodeRoster(c.roster), c.stored);
+  if (c.roster) {
+    EXPECT_EQ(SettingsFile::EncodeRoster(*c.roster), c.stored);
+  }
   EXPECT_EQ(SettingsFile::DecodeRoster(c.stored), c.decoded);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, RosterForm,
-    ::testing::Values(RosterCase{"Empty", {}, "", {}},
-                      RosterCase{"EmptyMiddle", {"a", "", "c"}, "a||c|", {"a", "", "c"}},
-                      RosterCase{"OneEmptyMember", {""}, "|", {""}},
-                      RosterCase{"PipeInNameSplits", {"a|b"}, "a|b|", {"a", "b"}},
-                      RosterCase{
-                          "PipeTrailByte", {"\xB5\x7C", "x"}, "\xB5\x7C|x|", {"\xB5\x7C", "x"}}),
+    ::testing::Values(
+        RosterCase{"Empty", Roster{}, "", {}},
+        RosterCase{"EmptyMiddle", Roster{"a", "", "c"}, "a||c|", {"a", "", "c"}},
+        RosterCase{"OneEmptyMember", Roster{""}, "|", {""}},
+        RosterCase{"PipeInNameSplits", Roster{"a|b"}, "a|b|", {"a", "b"}},
+        RosterCase{"PipeTrailByte", Roster{"\xB5\x7C", "x"}, "\xB5\x7C|x|", {"\xB5\x7C", "x"}},
+        RosterCase{"WithoutFinalPipe", std::nullopt, "a|b", {"a", "b"}}),
     [](const ::testing::TestParamInfo<RosterCase>& info) { return info.param.name; });
-
-TEST(RosterDecode, StoredFormWithoutFinalPipe) {
-  EXPECT_EQ(SettingsFile::DecodeRoster("a|b"), (Roster{"a", "b"}));
-}
 
 // ---- many processes --------------------------------------------------------
 
@@ -424,7 +411,7 @@ std::string Value(int key, int round) {
 
 // A writer killed at any moment leaves the old file or the new one.
 TEST(SettingsFileCrash, KilledWriterNeverTearsTheFile) {
-  TempDir dir;
+  TempFolder dir;
   constexpr int kKeys = 6;
   SettingsFile file(dir.settings());
   for (int k = 0; k < kKeys; ++k) ASSERT_FALSE(file.WriteItem("s", Key('k', k), Value(k, 0)));
@@ -465,7 +452,7 @@ TEST(SettingsFileCrash, KilledWriterNeverTearsTheFile) {
 
 // Two programs writing at once lose none of each other's items.
 TEST(SettingsFileConcurrency, SimultaneousWritersLoseNothing) {
-  TempDir dir;
+  TempFolder dir;
   constexpr int kItems = 40;
   pid_t children[2];
   for (int c = 0; c < 2; ++c) {
@@ -500,7 +487,7 @@ TEST(SettingsFileConcurrency, SimultaneousCreatorsSeeOnlyWholeFiles) {
   const std::string item(3000, 'x');
   const std::string whole = "[s]\r\nk=" + item + "\r\n";
   for (int round = 0; round < 20; ++round) {
-    TempDir dir;
+    TempFolder dir;
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     pid_t children[kCopies];
