@@ -534,9 +534,8 @@ class Writer {
     Reserve(text.size());
     at_ = CopyText(at_, text);
   }
-  // Writes without a check; Reserve must have made room.
-  void PutReserved(std::string_view text) { at_ = CopyText(at_, text); }
-  void PutReserved(char c) { *at_++ = c; }
+  // Takes what was written straight into the room Reserve made, up to `to`.
+  void Skip(char* to) { at_ = to; }
   size_t Used() const { return static_cast<size_t>(at_ - out_.data()); }
   char* At(size_t offset) { return out_.data() + offset; }
   void Finish() { out_.resize(Used()); }
@@ -546,30 +545,77 @@ class Writer {
   char* at_;
 };
 
+// Nonzero when a byte of `w` is CR or LF: the high bit of such a byte is set
+// (a borrow may mark a byte after it as well, which does not change the
+// answer).
+template <typename Word>
+Word LineEndBits(Word w) {
+  constexpr Word kOnes = ~Word{0} / 255;
+  constexpr Word kHigh = kOnes * 0x80;
+  const Word cr = w ^ (kOnes * '\r');
+  const Word lf = w ^ (kOnes * '\n');
+  return ((cr - kOnes) & ~cr & kHigh) | ((lf - kOnes) & ~lf & kHigh);
+}
+
+// CopyText that also notes whether the text holds a line end, looking at the
+// words it moves anyway rather than reading the text again.
+char* CopyWatching(char* out, std::string_view text, uint64_t& lineEnds) {
+  const char* in = text.data();
+  const size_t n = text.size();
+  if (n >= 8 && n <= 16) {
+    uint64_t a, b;
+    std::memcpy(&a, in, 8);
+    std::memcpy(&b, in + n - 8, 8);
+    std::memcpy(out, &a, 8);
+    std::memcpy(out + n - 8, &b, 8);
+    lineEnds |= LineEndBits(a) | LineEndBits(b);
+  } else if (n >= 4 && n < 8) {
+    uint32_t a, b;
+    std::memcpy(&a, in, 4);
+    std::memcpy(&b, in + n - 4, 4);
+    std::memcpy(out, &a, 4);
+    std::memcpy(out + n - 4, &b, 4);
+    lineEnds |= LineEndBits(a) | LineEndBits(b);
+  } else if (n < 4) {
+    for (size_t i = 0; i < n; ++i) {
+      out[i] = in[i];
+      lineEnds |= IsLineEnd(in[i]) ? 1 : 0;
+    }
+  } else {
+    std::memcpy(out, in, n);
+    lineEnds |= text.find_first_of("\r\n") != std::string_view::npos ? 1 : 0;
+  }
+  return out + n;
+}
+
 // Writes the parts, each followed by the mark, then turns line ends into
-// blanks as for any value.
+// blanks as for any value: a rare member that holds a lone CR or LF.
 void PutParts(Writer& w, const Planned& p) {
   const size_t begin = w.Used();
   const std::string_view end = p.partEnd;
+  uint64_t lineEnds = 0;
   if (end.size() == 1) {
     const char mark = end.front();
+    lineEnds |= IsLineEnd(mark) && !p.parts->empty() ? 1 : 0;
     for (const std::string& part : *p.parts) {
       w.Reserve(part.size() + 1);
-      w.PutReserved(part);
-      w.PutReserved(mark);
+      char* at = CopyWatching(w.At(w.Used()), part, lineEnds);
+      *at++ = mark;
+      w.Skip(at);
     }
   } else {
     for (const std::string& part : *p.parts) {
       w.Reserve(part.size() + end.size());
-      w.PutReserved(part);
-      w.PutReserved(end);
+      char* const at = CopyWatching(w.At(w.Used()), part, lineEnds);
+      w.Skip(CopyWatching(at, end, lineEnds));
     }
   }
+  if (lineEnds == 0) return;
   char* const stop = w.At(w.Used());
   for (const char lineEnd : {'\r', '\n'}) {
-    for (char* at = w.At(begin);
-         (at = static_cast<char*>(std::memchr(at, lineEnd, static_cast<size_t>(stop - at))));)
-      *at++ = ' ';
+    for (char* c = w.At(begin);
+         (c = static_cast<char*>(std::memchr(c, lineEnd, static_cast<size_t>(stop - c))));)
+      *c++ = ' ';
   }
 }
 
@@ -618,11 +664,14 @@ bool ReadsBack(std::string_view name, const Planned& p) {
   return ItemLine(name, p.parts ? std::string_view() : p.value, true).has_value();
 }
 
-// The room a line takes, a list's counted as the value it replaces and a
-// byte a part: exact for a list saved again much as it was, and grown if not.
+// The room a line takes. A list's is taken as that of the value it replaces,
+// and a little more: a roster is mostly saved again at about its old length,
+// and room that is not needed still costs a fill. A longer list grows it.
 size_t ExpectedLineSize(std::string_view name, const Planned& p, std::string_view oldValue) {
-  const size_t value = p.parts ? oldValue.size() + p.parts->size() : p.value.size();
-  return name.size() + 3 + value;
+  const size_t value = !p.parts           ? p.value.size()
+                       : oldValue.empty() ? p.parts->size() * 8
+                                          : oldValue.size() + oldValue.size() / 128;
+  return name.size() + 3 + value + 16;
 }
 
 void PutLine(Writer& w, std::string_view name, const Planned& p) {
