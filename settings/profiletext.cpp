@@ -534,7 +534,10 @@ class Writer {
     Reserve(text.size());
     at_ = CopyText(at_, text);
   }
-  // Takes what was written straight into the room Reserve made, up to `to`.
+  // For loops that write straight into the room Reserve made: where the next
+  // byte goes, where the room ends, and taking what was written up to `to`.
+  char* Cursor() { return at_; }
+  char* Limit() { return out_.data() + out_.size(); }
   void Skip(char* to) { at_ = to; }
   size_t Used() const { return static_cast<size_t>(at_ - out_.data()); }
   char* At(size_t offset) { return out_.data() + offset; }
@@ -594,22 +597,26 @@ void PutParts(Writer& w, const Planned& p) {
   const size_t begin = w.Used();
   const std::string_view end = p.partEnd;
   uint64_t lineEnds = 0;
-  if (end.size() == 1) {
-    const char mark = end.front();
-    lineEnds |= IsLineEnd(mark) && !p.parts->empty() ? 1 : 0;
-    for (const std::string& part : *p.parts) {
-      w.Reserve(part.size() + 1);
-      char* at = CopyWatching(w.At(w.Used()), part, lineEnds);
-      *at++ = mark;
+  lineEnds |= end.find_first_of("\r\n") != std::string_view::npos && !p.parts->empty() ? 1 : 0;
+  // Cursor and limit stay in locals, which the byte stores cannot alias.
+  char* at = w.Cursor();
+  char* limit = w.Limit();
+  for (const std::string& part : *p.parts) {
+    const size_t room = part.size() + end.size();
+    if (room > static_cast<size_t>(limit - at)) {
       w.Skip(at);
+      w.Reserve(room);
+      at = w.Cursor();
+      limit = w.Limit();
     }
-  } else {
-    for (const std::string& part : *p.parts) {
-      w.Reserve(part.size() + end.size());
-      char* const at = CopyWatching(w.At(w.Used()), part, lineEnds);
-      w.Skip(CopyWatching(at, end, lineEnds));
+    at = CopyWatching(at, part, lineEnds);
+    if (end.size() == 1) {
+      *at++ = end.front();
+    } else {
+      at = CopyText(at, end);
     }
   }
+  w.Skip(at);
   if (lineEnds == 0) return;
   char* const stop = w.At(w.Used());
   for (const char lineEnd : {'\r', '\n'}) {
@@ -768,8 +775,15 @@ std::error_code WriteValues(std::string_view content, std::string_view section,
   }
   if (!changed) return {};
 
+  // The new content's length, near enough that growing or filling spare room
+  // costs little: the old content without the lines being replaced, and the
+  // new lines.
   size_t size = content.size() + section.size() + 8;
-  for (const Slot& s : slots) size += s.latest ? ExpectedLineSize(s.name, *s.latest, s.value) : 0;
+  for (size_t k = 0; k < slots.size(); ++k) {
+    if (!slots[k].latest) continue;
+    size += ExpectedLineSize(slots[k].name, *slots[k].latest, slots[k].value) + 2;
+    if (k < original) size -= slots[k].end - slots[k].begin;
+  }
   Writer w(out, size);
   if (sectionFound) {
     size_t at = 0;
