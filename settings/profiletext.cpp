@@ -451,11 +451,10 @@ struct Planned {
   bool quote = false;
 };
 
-// A value that would not read back as itself unquoted: blanks at either end,
-// or a pair of quotation marks around it (which a reader takes off).
-bool NeedsQuotes(bool empty, char front, char back, bool longerThanOne) {
-  return !empty &&
-         (IsBlank(front) || IsBlank(back) || (IsQuote(front) && back == front && longerThanOne));
+// A value, not empty, that would not read back as itself unquoted: blanks at
+// either end, or a pair of quotation marks around it (which a reader takes off).
+bool NeedsQuotes(char front, char back, bool longerThanOne) {
+  return IsBlank(front) || IsBlank(back) || (IsQuote(front) && back == front && longerThanOne);
 }
 
 size_t PartsSize(const Planned& p) {
@@ -487,7 +486,7 @@ bool PartsNeedQuotes(const Planned& p) {
     }
   }
   // Line ends become blanks, and are blanks already to NeedsQuotes.
-  return NeedsQuotes(false, front, back, IsQuote(front) && back == front && PartsSize(p) >= 2);
+  return NeedsQuotes(front, back, IsQuote(front) && back == front && PartsSize(p) >= 2);
 }
 
 // Copies a short text with a few fixed-size moves instead of a library call:
@@ -515,8 +514,9 @@ char* CopyText(char* out, std::string_view text) {
   return out + n;
 }
 
-// Writes into a string, growing it as needed. The string's memory may come
-// from an earlier edit: it is only ever grown, so nothing is filled twice.
+// Writes into a string, growing it as needed. The string and its memory may
+// come from an earlier edit: its length is raised only where room is missing,
+// so bytes it already has are written over, not filled first.
 class Writer {
  public:
   Writer(std::string& out, size_t expected) : out_(out) {
@@ -742,8 +742,8 @@ std::error_code WriteValues(std::string_view content, std::string_view section,
         }
         p.value = p.own;
       }
-      p.quote = !p.value.empty() &&
-                NeedsQuotes(false, p.value.front(), p.value.back(), p.value.size() >= 2);
+      p.quote =
+          !p.value.empty() && NeedsQuotes(p.value.front(), p.value.back(), p.value.size() >= 2);
     }
     if (!ReadsBack(p.key, p)) return invalid;
   }
