@@ -38,8 +38,9 @@ bool CanCreateFilesIn(const std::filesystem::path& dir);
 std::error_code CreatePrivateDirectories(const std::filesystem::path& dir);
 
 // Computes a file's new content from its current bytes (empty for a missing
-// file). An error abandons the replacement; `changed` left false keeps the
-// file as it is.
+// file) into `updated`, replacing whatever it holds: its memory may be that
+// of an earlier rewrite. An error abandons the replacement; `changed` left
+// false keeps the file as it is.
 using Rewrite =
     std::function<std::error_code(std::string_view current, std::string& updated, bool& changed)>;
 

@@ -47,9 +47,11 @@ class Fd {
 };
 
 std::error_code ReadFd(int fd, const struct stat& st, std::string& out) {
-  // Straight into the result; the loop also takes a file that grew or shrank
-  // since fstat.
-  out.resize(static_cast<size_t>(st.st_size) + 1);
+  // Straight into the result, sized by fstat (and one byte more, to see the
+  // end in the same call); the loop also takes a file that grew or shrank
+  // since. Memory the string already has is used as it is.
+  const size_t want = static_cast<size_t>(st.st_size) + 1;
+  if (out.size() < want) out.resize(want);
   size_t filled = 0;
   for (;;) {
     if (filled == out.size()) out.resize(out.size() * 2);
@@ -76,6 +78,25 @@ std::error_code WriteAll(int fd, std::string_view data) {
   }
   return {};
 }
+
+// The memory of the last rewrite in this thread, kept for the next one: a
+// file is saved again at about its old size, and fresh memory costs a page
+// fault every few kilobytes on each of the two copies. Very large buffers are
+// given back after use.
+struct Scratch {
+  std::string current;
+  std::string updated;
+
+  static Scratch& ForThisThread() {
+    thread_local Scratch scratch;
+    return scratch;
+  }
+  void Trim() {
+    constexpr size_t kKeepAtMost = size_t{8} << 20;
+    if (current.capacity() > kKeepAtMost) std::string().swap(current);
+    if (updated.capacity() > kKeepAtMost) std::string().swap(updated);
+  }
+};
 
 std::filesystem::path FolderOf(const std::filesystem::path& file) {
   return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
@@ -244,9 +265,14 @@ std::error_code RewriteExisting(const std::filesystem::path& target, Fd& file,
   if (::fstat(fd, &st) != 0) return LastError();
   if (NoWriteBits(st)) return Errc(std::errc::permission_denied);
 
-  std::string current;
+  Scratch& scratch = Scratch::ForThisThread();
+  struct TrimAtEnd {
+    Scratch& scratch;
+    ~TrimAtEnd() { scratch.Trim(); }
+  } trimAtEnd{scratch};
+  std::string& current = scratch.current;
   if (std::error_code ec = ReadFd(fd, st, current)) return ec;
-  std::string updated;
+  std::string& updated = scratch.updated;
   bool changed = false;
   if (std::error_code ec = rewrite(current, updated, changed)) return ec;
   if (!changed) return {};

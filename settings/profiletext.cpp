@@ -386,14 +386,16 @@ Edit WriteValue(std::string_view content, std::string_view section, std::string_
 
 namespace {
 
+struct Planned;
+
 // An item line of the section being edited: where it stands in the file, and
 // its name and value as they read after the edits so far.
 struct Slot {
   size_t begin = 0;
   size_t end = 0;
-  std::string_view name;
-  std::string_view value;
-  std::optional<std::string> line;  // the new line, once the item is written
+  std::string_view name;            // as the file spells it, or as the new line will
+  std::string_view value;           // the file's value, while `latest` is null
+  const Planned* latest = nullptr;  // the item last written to it
 };
 
 // Every item line of the first section of that name, scanned as Lookup does.
@@ -434,70 +436,323 @@ bool ScanSection(std::string_view text, std::string_view section, size_t& insert
       continue;
     }
     insertAt = i;
-    slots.push_back({begin, i, line.name, line.value, std::nullopt});
+    slots.push_back({begin, i, line.name, line.value});
   }
   return found;
 }
 
+// An item to write, checked, with what its line needs.
+struct Planned {
+  std::string_view key;
+  std::string_view value;  // the caller's, or `own` where line ends became blanks
+  std::string own;
+  const std::vector<std::string>* parts = nullptr;  // instead of `value`, when set
+  std::string_view partEnd;
+  bool quote = false;
+};
+
+// A value, not empty, that would not read back as itself unquoted: blanks at
+// either end, or a pair of quotation marks around it (which a reader takes off).
+bool NeedsQuotes(char front, char back, bool longerThanOne) {
+  return IsBlank(front) || IsBlank(back) || (IsQuote(front) && back == front && longerThanOne);
+}
+
+size_t PartsSize(const Planned& p) {
+  size_t size = 0;
+  for (const std::string& part : *p.parts) size += part.size() + p.partEnd.size();
+  return size;
+}
+
+// Whether a list's value needs quotes, told from its ends: its length is
+// wanted only for a value that begins and ends with the same quotation mark.
+// The value is not built, nor all of it visited.
+bool PartsNeedQuotes(const Planned& p) {
+  const std::vector<std::string>& parts = *p.parts;
+  const std::string_view end = p.partEnd;
+  char front = 0, back = 0;
+  bool empty = true;
+  for (const std::string& part : parts) {
+    if (!part.empty() || !end.empty()) {
+      front = part.empty() ? end.front() : part.front();
+      empty = false;
+      break;
+    }
+  }
+  if (empty) return false;
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+    if (!end.empty() || !it->empty()) {
+      back = end.empty() ? it->back() : end.back();
+      break;
+    }
+  }
+  // Line ends become blanks, and are blanks already to NeedsQuotes.
+  return NeedsQuotes(front, back, IsQuote(front) && back == front && PartsSize(p) >= 2);
+}
+
+// Copies a short text with a few fixed-size moves instead of a library call:
+// a list has tens of thousands of parts, most under 16 bytes.
+char* CopyText(char* out, std::string_view text) {
+  const char* in = text.data();
+  const size_t n = text.size();
+  if (n >= 8 && n <= 16) {
+    uint64_t a, b;
+    std::memcpy(&a, in, 8);
+    std::memcpy(&b, in + n - 8, 8);
+    std::memcpy(out, &a, 8);
+    std::memcpy(out + n - 8, &b, 8);
+  } else if (n >= 4 && n < 8) {
+    uint32_t a, b;
+    std::memcpy(&a, in, 4);
+    std::memcpy(&b, in + n - 4, 4);
+    std::memcpy(out, &a, 4);
+    std::memcpy(out + n - 4, &b, 4);
+  } else if (n < 4) {
+    for (size_t i = 0; i < n; ++i) out[i] = in[i];
+  } else {
+    std::memcpy(out, in, n);
+  }
+  return out + n;
+}
+
+// Writes into a string, growing it as needed. The string and its memory may
+// come from an earlier edit: its length is raised only where room is missing,
+// so bytes it already has are written over, not filled first.
+class Writer {
+ public:
+  Writer(std::string& out, size_t expected) : out_(out) {
+    if (out_.size() < expected) out_.resize(expected);
+    at_ = out_.data();
+  }
+  void Reserve(size_t n) {
+    if (n > out_.size() - Used()) {
+      const size_t used = Used();
+      out_.resize(std::max(out_.size() * 2, used + n));
+      at_ = out_.data() + used;
+    }
+  }
+  void Put(std::string_view text) {
+    Reserve(text.size());
+    at_ = CopyText(at_, text);
+  }
+  // For loops that write straight into the room Reserve made: where the next
+  // byte goes, where the room ends, and taking what was written up to `to`.
+  char* Cursor() { return at_; }
+  char* Limit() { return out_.data() + out_.size(); }
+  void Skip(char* to) { at_ = to; }
+  size_t Used() const { return static_cast<size_t>(at_ - out_.data()); }
+  char* At(size_t offset) { return out_.data() + offset; }
+  void Finish() { out_.resize(Used()); }
+
+ private:
+  std::string& out_;
+  char* at_;
+};
+
+// Nonzero when a byte of `w` is CR or LF: the high bit of such a byte is set
+// (a borrow may mark a byte after it as well, which does not change the
+// answer).
+template <typename Word>
+Word LineEndBits(Word w) {
+  constexpr Word kOnes = ~Word{0} / 255;
+  constexpr Word kHigh = kOnes * 0x80;
+  const Word cr = w ^ (kOnes * '\r');
+  const Word lf = w ^ (kOnes * '\n');
+  return ((cr - kOnes) & ~cr & kHigh) | ((lf - kOnes) & ~lf & kHigh);
+}
+
+// CopyText that also notes whether the text holds a line end, looking at the
+// words it moves anyway rather than reading the text again.
+char* CopyWatching(char* out, std::string_view text, uint64_t& lineEnds) {
+  const char* in = text.data();
+  const size_t n = text.size();
+  if (n >= 8 && n <= 16) {
+    uint64_t a, b;
+    std::memcpy(&a, in, 8);
+    std::memcpy(&b, in + n - 8, 8);
+    std::memcpy(out, &a, 8);
+    std::memcpy(out + n - 8, &b, 8);
+    lineEnds |= LineEndBits(a) | LineEndBits(b);
+  } else if (n >= 4 && n < 8) {
+    uint32_t a, b;
+    std::memcpy(&a, in, 4);
+    std::memcpy(&b, in + n - 4, 4);
+    std::memcpy(out, &a, 4);
+    std::memcpy(out + n - 4, &b, 4);
+    lineEnds |= LineEndBits(a) | LineEndBits(b);
+  } else if (n < 4) {
+    for (size_t i = 0; i < n; ++i) {
+      out[i] = in[i];
+      lineEnds |= IsLineEnd(in[i]) ? 1 : 0;
+    }
+  } else {
+    std::memcpy(out, in, n);
+    lineEnds |= text.find_first_of("\r\n") != std::string_view::npos ? 1 : 0;
+  }
+  return out + n;
+}
+
+// Writes the parts, each followed by the mark, then turns line ends into
+// blanks as for any value: a rare member that holds a lone CR or LF.
+void PutParts(Writer& w, const Planned& p) {
+  const size_t begin = w.Used();
+  const std::string_view end = p.partEnd;
+  uint64_t lineEnds = 0;
+  lineEnds |= end.find_first_of("\r\n") != std::string_view::npos && !p.parts->empty() ? 1 : 0;
+  // Cursor and limit stay in locals, which the byte stores cannot alias.
+  char* at = w.Cursor();
+  char* limit = w.Limit();
+  for (const std::string& part : *p.parts) {
+    const size_t room = part.size() + end.size();
+    if (room > static_cast<size_t>(limit - at)) {
+      w.Skip(at);
+      w.Reserve(room);
+      at = w.Cursor();
+      limit = w.Limit();
+    }
+    at = CopyWatching(at, part, lineEnds);
+    if (end.size() == 1) {
+      *at++ = end.front();
+    } else {
+      at = CopyText(at, end);
+    }
+  }
+  w.Skip(at);
+  if (lineEnds == 0) return;
+  char* const stop = w.At(w.Used());
+  for (const char lineEnd : {'\r', '\n'}) {
+    for (char* c = w.At(begin);
+         (c = static_cast<char*>(std::memchr(c, lineEnd, static_cast<size_t>(stop - c))));)
+      *c++ = ' ';
+  }
+}
+
+// Whether the parts of a list, line ends as blanks, spell `text`. Stops at
+// the first difference, so a changed list is seldom visited far.
+bool PartsSpell(const Planned& p, std::string_view text) {
+  size_t at = 0;
+  auto same = [&](std::string_view piece) {
+    if (piece.size() > text.size() - at) return false;
+    if (text.compare(at, piece.size(), piece) != 0) {
+      for (size_t i = 0; i < piece.size(); ++i) {
+        if ((IsLineEnd(piece[i]) ? ' ' : piece[i]) != text[at + i]) return false;
+      }
+    }
+    at += piece.size();
+    return true;
+  };
+  for (const std::string& part : *p.parts) {
+    if (!same(part) || !same(p.partEnd)) return false;
+  }
+  return at == text.size();
+}
+
+std::string Text(const Planned& p) {
+  if (!p.parts) return std::string(p.value);
+  std::string text;
+  Writer w(text, 0);
+  PutParts(w, p);
+  w.Finish();
+  return text;
+}
+
+bool SameValue(const Slot& slot, const Planned& p) {
+  if (slot.latest == nullptr) return p.parts ? PartsSpell(p, slot.value) : slot.value == p.value;
+  const Planned& q = *slot.latest;
+  if (!q.parts) return p.parts ? PartsSpell(p, q.value) : q.value == p.value;
+  // The same list key twice in one edit: rare enough to join both.
+  return p.parts ? Text(q) == Text(p) : PartsSpell(q, p.value);
+}
+
+// Whether "name=value" reads back as that name and value.
+bool ReadsBack(std::string_view name, const Planned& p) {
+  if (!ValidName(name)) return false;
+  // The name reads back or not whatever the value, and the quoting makes
+  // every value without line ends read back: a list is checked by its name.
+  return ItemLine(name, p.parts ? std::string_view() : p.value, true).has_value();
+}
+
+// The room a line takes. A list's is taken as that of the value it replaces,
+// and a little more: a roster is mostly saved again at about its old length,
+// and room that is not needed still costs a fill. A longer list grows it.
+size_t ExpectedLineSize(std::string_view name, const Planned& p, std::string_view oldValue) {
+  const size_t value = !p.parts           ? p.value.size()
+                       : oldValue.empty() ? p.parts->size() * 8
+                                          : oldValue.size() + oldValue.size() / 128;
+  return name.size() + 3 + value + 16;
+}
+
+void PutLine(Writer& w, std::string_view name, const Planned& p) {
+  w.Put(name);
+  w.Put("=");
+  if (p.quote) w.Put("\"");
+  if (p.parts) {
+    PutParts(w, p);
+  } else {
+    w.Put(p.value);
+  }
+  if (p.quote) w.Put("\"");
+}
+
 }  // namespace
 
-Edit WriteValues(std::string_view content, std::string_view section,
-                 std::span<const ItemValue> items) {
-  Edit edit;
+std::string JoinedValue(const ItemValue& item) {
+  if (!item.parts) return std::string(item.value);
+  std::string joined;
+  for (const std::string& part : *item.parts) joined.append(part).append(item.partEnd);
+  return joined;
+}
+
+std::error_code WriteValues(std::string_view content, std::string_view section,
+                            std::span<const ItemValue> items, std::string& out, bool& changed) {
+  changed = false;
   if (DetectEncoding(content) != Encoding::kGbk) {
     // Files with a byte-order mark are converted item by item; they are not
     // what the program writes, and stay small.
     std::string current(content);
     for (const ItemValue& item : items) {
-      Edit one = WriteValue(current, section, item.key, item.value);
-      if (one.error) return one;
+      Edit one = WriteValue(current, section, item.key, JoinedValue(item));
+      if (one.error) return one.error;
       if (!one.changed) continue;
       current = std::move(one.content);
-      edit.changed = true;
+      changed = true;
     }
-    if (edit.changed) edit.content = std::move(current);
-    return edit;
+    if (changed) out = std::move(current);
+    return {};
   }
 
   // Every item is checked before anything is changed.
-  struct Planned {
-    std::string_view key;
-    std::string_view value;  // the caller's, or `own` where line ends became blanks
-    std::string own;
-    std::string line;
-  };
-  std::vector<Planned> planned;
-  planned.reserve(items.size());
-  if (!ValidSection(section, true)) {
-    edit.error = std::make_error_code(std::errc::invalid_argument);
-    return edit;
-  }
-  for (const ItemValue& item : items) {
-    Planned& p = planned.emplace_back();
+  const std::error_code invalid = std::make_error_code(std::errc::invalid_argument);
+  if (!ValidSection(section, true)) return invalid;
+  std::vector<Planned> planned(items.size());
+  for (size_t i = 0; i < items.size(); ++i) {
+    const ItemValue& item = items[i];
+    Planned& p = planned[i];
     p.key = item.key;
-    p.value = item.value;
-    if (item.value.find('\r') != std::string_view::npos ||
-        item.value.find('\n') != std::string_view::npos) {
-      p.own = item.value;
-      for (char& c : p.own) {
-        if (IsLineEnd(c)) c = ' ';
+    if (item.parts) {
+      p.parts = item.parts;
+      p.partEnd = item.partEnd;
+      p.quote = PartsNeedQuotes(p);
+    } else {
+      p.value = item.value;
+      if (item.value.find('\r') != std::string_view::npos ||
+          item.value.find('\n') != std::string_view::npos) {
+        p.own = item.value;
+        for (char& c : p.own) {
+          if (IsLineEnd(c)) c = ' ';
+        }
+        p.value = p.own;
       }
-      p.value = p.own;
+      p.quote =
+          !p.value.empty() && NeedsQuotes(p.value.front(), p.value.back(), p.value.size() >= 2);
     }
-    std::optional<std::string> line =
-        ValidName(item.key) ? ItemLine(item.key, p.value, true) : std::nullopt;
-    if (!line) {
-      edit.error = std::make_error_code(std::errc::invalid_argument);
-      return edit;
-    }
-    p.line = std::move(*line);
+    if (!ReadsBack(p.key, p)) return invalid;
   }
 
   size_t insertAt = 0;
   std::vector<Slot> slots;
   const bool sectionFound = ScanSection(content, section, insertAt, slots);
   const size_t original = slots.size();
-  for (Planned& item : planned) {
+  for (const Planned& item : planned) {
     Slot* slot = nullptr;
     for (Slot& s : slots) {
       if (SameNameIn(s.name, item.key, true)) {
@@ -508,43 +763,64 @@ Edit WriteValues(std::string_view content, std::string_view section,
     if (slot == nullptr) {
       // A new key goes after the section's last item line, the lines added
       // before it included.
-      slots.push_back({0, 0, item.key, item.value, std::move(item.line)});
-      edit.changed = true;
+      slots.push_back({0, 0, item.key, {}, &item});
+      changed = true;
       continue;
     }
-    if (slot->value == item.value) continue;
+    if (SameValue(*slot, item)) continue;
     // The key as the file spells it, unless that spelling would not read back.
-    std::optional<std::string> line;
-    if (slot->name != item.key) line = ItemLine(slot->name, item.value, true);
-    if (!line) {
-      line = std::move(item.line);
-      slot->name = item.key;
-    }
-    slot->line = std::move(line);
-    slot->value = item.value;
-    edit.changed = true;
+    if (slot->name != item.key && !ReadsBack(slot->name, item)) slot->name = item.key;
+    slot->latest = &item;
+    changed = true;
   }
-  if (!edit.changed) return edit;
+  if (!changed) return {};
 
-  std::string& out = edit.content;
+  // The new content's length, near enough that growing or filling spare room
+  // costs little: the old content without the lines being replaced, and the
+  // new lines.
   size_t size = content.size() + section.size() + 8;
-  for (const Slot& s : slots) size += s.line ? s.line->size() + 2 : 0;
-  out.reserve(size);
+  for (size_t k = 0; k < slots.size(); ++k) {
+    if (!slots[k].latest) continue;
+    size += ExpectedLineSize(slots[k].name, *slots[k].latest, slots[k].value) + 2;
+    if (k < original) size -= slots[k].end - slots[k].begin;
+  }
+  Writer w(out, size);
   if (sectionFound) {
     size_t at = 0;
     for (size_t k = 0; k < original; ++k) {
-      if (!slots[k].line) continue;
-      out.append(content.substr(at, slots[k].begin - at)).append(*slots[k].line);
+      if (!slots[k].latest) continue;
+      w.Put(content.substr(at, slots[k].begin - at));
+      PutLine(w, slots[k].name, *slots[k].latest);
       at = slots[k].end;
     }
-    out.append(content.substr(at, insertAt - at));
-    for (size_t k = original; k < slots.size(); ++k) out.append("\r\n").append(*slots[k].line);
-    out.append(content.substr(insertAt));
+    w.Put(content.substr(at, insertAt - at));
+    for (size_t k = original; k < slots.size(); ++k) {
+      w.Put("\r\n");
+      PutLine(w, slots[k].name, *slots[k].latest);
+    }
+    w.Put(content.substr(insertAt));
   } else {
-    out.append(content);
-    if (!out.empty() && !IsLineEnd(out.back())) out.append("\r\n");
-    out.append("[").append(section).append("]\r\n");
-    for (const Slot& s : slots) out.append(*s.line).append("\r\n");
+    w.Put(content);
+    if (!content.empty() && !IsLineEnd(content.back())) w.Put("\r\n");
+    w.Put("[");
+    w.Put(section);
+    w.Put("]\r\n");
+    for (const Slot& s : slots) {
+      PutLine(w, s.name, *s.latest);
+      w.Put("\r\n");
+    }
+  }
+  w.Finish();
+  return {};
+}
+
+Edit WriteValues(std::string_view content, std::string_view section,
+                 std::span<const ItemValue> items) {
+  Edit edit;
+  edit.error = WriteValues(content, section, items, edit.content, edit.changed);
+  if (edit.error || !edit.changed) {
+    edit.changed = false;
+    edit.content.clear();
   }
   return edit;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace vormaline::profile {
 
@@ -36,6 +37,12 @@ Edit WriteValue(std::string_view content, std::string_view section, std::string_
 struct ItemValue {
   std::string_view key;
   std::string_view value;
+  // When set, the value is instead every one of these parts followed by
+  // `partEnd` (a list kept as one value), written straight into the new
+  // content: a roster's stored form runs to hundreds of kilobytes, and is
+  // never built on its own.
+  const std::vector<std::string>* parts = nullptr;
+  std::string_view partEnd = {};
 };
 
 // `content` with the items of one section set in order: exactly the content
@@ -44,6 +51,14 @@ struct ItemValue {
 // whole edit fail, with nothing changed.
 Edit WriteValues(std::string_view content, std::string_view section,
                  std::span<const ItemValue> items);
+
+// The same edit into `out`, whose memory is reused: on success `out` holds
+// the new content when `changed` is true and is unspecified otherwise.
+std::error_code WriteValues(std::string_view content, std::string_view section,
+                            std::span<const ItemValue> items, std::string& out, bool& changed);
+
+// An item's value as one text, its parts joined.
+std::string JoinedValue(const ItemValue& item);
 
 // Whether two names are the same name to the reader: ASCII letters compare
 // without case, every other character byte for byte.

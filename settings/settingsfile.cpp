@@ -9,28 +9,39 @@
 namespace vormaline {
 namespace {
 
+constexpr std::string_view kRosterMark = "|";
+
 // The edit of a whole file by a sequence of items, each by the in-place rules
 // of a single write, so the bytes are those of the writes one after another.
-// Each run of items of one section is applied in one pass.
+// Each run of items of one section is applied in one pass; the last one
+// writes straight into the new content.
 platform::Rewrite ApplyItems(std::span<const SettingsFile::Item> items) {
   return [items](std::string_view current, std::string& updated, bool& changed) {
-    std::string content;
+    std::string between[2];
+    int next = 0;
+    std::string_view content = current;
     std::vector<profile::ItemValue> run;
     for (size_t begin = 0; begin < items.size();) {
       size_t end = begin;
       run.clear();
-      for (; end < items.size() && items[end].section == items[begin].section; ++end)
-        run.push_back({items[end].key, items[end].value});
-      profile::Edit edit =
-          profile::WriteValues(changed ? content : current, items[begin].section, run);
-      if (edit.error) return edit.error;
-      if (edit.changed) {
-        content = std::move(edit.content);
+      for (; end < items.size() && items[end].section == items[begin].section; ++end) {
+        const SettingsFile::Item& item = items[end];
+        run.push_back({item.key, item.value, item.roster, item.roster ? kRosterMark : ""});
+      }
+      std::string& out = end == items.size() ? updated : between[next];
+      bool runChanged = false;
+      if (std::error_code ec =
+              profile::WriteValues(content, items[begin].section, run, out, runChanged))
+        return ec;
+      if (runChanged) {
+        content = out;
         changed = true;
+        next ^= 1;
+      } else if (end == items.size() && changed) {
+        updated = std::move(between[next ^ 1]);
       }
       begin = end;
     }
-    if (changed) updated = std::move(content);
     return std::error_code{};
   };
 }
@@ -76,16 +87,7 @@ std::error_code SettingsFile::CreateWithItems(std::span<const Item> items) {
 }
 
 std::string SettingsFile::EncodeRoster(const Roster& roster) {
-  size_t size = 0;
-  for (const std::string& member : roster) size += member.size() + 1;
-  std::string stored(size, '|');
-  char* out = stored.data();
-  // Names are short: a plain loop beats a library call per name.
-  for (const std::string& member : roster) {
-    for (const char c : member) *out++ = c;
-    ++out;  // the "|" already there
-  }
-  return stored;
+  return profile::JoinedValue({{}, {}, &roster, kRosterMark});
 }
 
 Roster SettingsFile::DecodeRoster(std::string_view value) { return SplitText(value, "|"); }

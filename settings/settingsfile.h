@@ -21,6 +21,9 @@ class SettingsFile {
     std::string_view section;
     std::string_view key;
     std::string_view value;
+    // When set, the value is this roster's stored form (EncodeRoster), which
+    // then goes straight into the file's new content without being built.
+    const Roster* roster = nullptr;
   };
 
   explicit SettingsFile(std::filesystem::path path);

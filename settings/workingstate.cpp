@@ -73,14 +73,12 @@ EventFields LoadPreset(const SettingsFile& file) {
 }
 
 std::error_code SaveState(SettingsFile& file, const WorkingState& state) {
-  const std::string firstRoster = SettingsFile::EncodeRoster(state.firstRoster);
-  const std::string secondRoster = SettingsFile::EncodeRoster(state.secondRoster);
   std::array<SettingsFile::Item, 9> items;
   size_t n = 0;
   for (const FieldItem& item : kFields)
     items[n++] = {k::kStateSection, item.key, state.fields.*item.field};
-  items[n++] = {k::kStateSection, k::kFirstRoster, firstRoster};
-  items[n++] = {k::kStateSection, k::kSecondRoster, secondRoster};
+  items[n++] = {k::kStateSection, k::kFirstRoster, {}, &state.firstRoster};
+  items[n++] = {k::kStateSection, k::kSecondRoster, {}, &state.secondRoster};
   return file.WriteItems(items);
 }
 

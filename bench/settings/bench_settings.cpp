@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -91,18 +92,28 @@ std::string SavedBytes(const WorkingState& state) {
 
 using Clock = std::chrono::steady_clock;
 
+// This thread's processor time: beside the wall time, which a busy shared
+// disk's flushes swing by milliseconds, it shows what the work itself costs.
+Clock::duration ThreadCpuTime() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 // Runs the operation and its baseline alternately, each timed on its own, so
 // that both see the same moments of a shared disk. The benchmark's time is
-// the operation's; "baseline_ms" and "ratio" set it beside the baseline.
+// the operation's; "baseline_ms" and "ratio" set it beside the baseline, and
+// "op_cpu_ms" and "baseline_cpu_ms" give the processor time of each.
 template <typename Operation, typename Baseline, typename Prepare>
 void Paired(benchmark::State& st, Operation operation, Baseline baseline, Prepare prepare) {
-  Clock::duration total[2] = {};
+  Clock::duration total[2] = {}, cpu[2] = {};
   int turn = 0;
   for (auto _ : st) {
     Clock::duration took[2] = {};
     for (int k = 0; k < 2; ++k) {
       const int which = (turn + k) % 2;
       prepare(which);
+      const auto startCpu = ThreadCpuTime();
       const auto start = Clock::now();
       if (which == 0) {
         operation();
@@ -110,6 +121,7 @@ void Paired(benchmark::State& st, Operation operation, Baseline baseline, Prepar
         baseline();
       }
       took[which] = Clock::now() - start;
+      cpu[which] += ThreadCpuTime() - startCpu;
     }
     total[0] += took[0];
     total[1] += took[1];
@@ -122,6 +134,8 @@ void Paired(benchmark::State& st, Operation operation, Baseline baseline, Prepar
   st.counters["op_ms"] = op;
   st.counters["baseline_ms"] = base;
   st.counters["ratio"] = op / base;
+  st.counters["op_cpu_ms"] = std::chrono::duration<double, std::milli>(cpu[0]).count() / n;
+  st.counters["baseline_cpu_ms"] = std::chrono::duration<double, std::milli>(cpu[1]).count() / n;
 }
 
 // SaveState with two large rosters, the state changing at every save, beside

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace vormaline::profile {
 namespace {
@@ -124,7 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"InnerBlanksLeftAlone", "", "s", "k", "a b", "[s]\r\nk=a b\r\n"}),
     [](const ::testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
 
-// Whatever is written comes back exactly, CR and LF as blanks.
+// Whatever is written comes back exactly, CR and LF as blanks: by the single
+// write, and in the same bytes by the one-pass writer, as a plain value and
+// as a list of one part.
 TEST(ProfileRoundTrip, EveryValueReadsBackAsWritten) {
   const std::string values[] = {"",        " ",
                                 "  a  ",   "\"",
@@ -147,6 +150,11 @@ TEST(ProfileRoundTrip, EveryValueReadsBackAsWritten) {
         if (c == '\r' || c == '\n') c = ' ';
       }
       EXPECT_EQ(ReadValue(edit.content, "s", "k"), expected) << "file " << file;
+      const std::vector<std::string> parts{value};
+      const ItemValue plain[] = {{"k", value}};
+      const ItemValue list[] = {{"k", {}, &parts, ""}};
+      EXPECT_EQ(WriteValues(file, "s", plain).content, edit.content) << "file " << file;
+      EXPECT_EQ(WriteValues(file, "s", list).content, edit.content) << "file " << file;
       // The other item of the file is untouched.
       if (file.starts_with("[s]")) {
         EXPECT_EQ(ReadValue(edit.content, "s", "z"), "1");
@@ -272,6 +280,71 @@ INSTANTIATE_TEST_SUITE_P(
         ManyCase{"Utf8Mark", "\xEF\xBB\xBF[s]\nk=0\n", "\xEF\xBB\xBF[s]\nk=3\r\nn=4\r\nm=\n"}),
     [](const ::testing::TestParamInfo<ManyCase>& info) { return info.param.name; });
 
+// A list given as its parts (a roster: every member followed by "|") is
+// written as its joined value would be, without being joined: quoted where
+// that needs it, line ends as blanks, left alone where the file holds it, and
+// mixed with plain items of the same key in one edit.
+struct PartsCase {
+  const char* name;
+  std::vector<std::string> parts;
+  std::string partEnd;
+};
+
+class WriteParts : public ::testing::TestWithParam<PartsCase> {};
+
+TEST_P(WriteParts, GiveTheBytesOfTheJoinedValue) {
+  const PartsCase& c = GetParam();
+  const std::vector<std::string>& parts = c.parts;
+  const std::string joined = JoinedValue({"k", {}, &parts, c.partEnd});
+  const std::string holding = WriteValue("[s]\r\nz=1\r\n", "s", "K", joined).content;
+  const std::string files[] = {"", "[s]\r\nk=x|\r\n\r\n[t]\r\n", "[t]\r\nk=1", holding,
+                               "\xEF\xBB\xBF[s]\nk=0\n"};
+  const ItemValue lists[] = {{"k", {}, &parts, c.partEnd}};
+  const ItemValue joins[] = {{"k", joined}};
+  const ItemValue listsMixed[] = {{"k", {}, &parts, c.partEnd},
+                                  {"m", "1"},
+                                  {"K", {}, &parts, c.partEnd},
+                                  {"n", joined},
+                                  {"n", {}, &parts, c.partEnd},
+                                  {"m", {}, &parts, c.partEnd},
+                                  {"m", "2"}};
+  const ItemValue joinsMixed[] = {{"k", joined}, {"m", "1"},    {"K", joined}, {"n", joined},
+                                  {"n", joined}, {"m", joined}, {"m", "2"}};
+  for (const std::string& file : files) {
+    const Edit list = WriteValues(file, "s", lists);
+    const Edit join = WriteValues(file, "s", joins);
+    ASSERT_FALSE(list.error);
+    EXPECT_EQ(list.changed, join.changed) << "file " << file;
+    EXPECT_EQ(list.content, join.content) << "file " << file;
+    EXPECT_EQ(WriteValues(file, "s", listsMixed).content,
+              WriteValues(file, "s", joinsMixed).content)
+        << "file " << file;
+  }
+  EXPECT_FALSE(WriteValues(holding, "s", lists).changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profile, WriteParts,
+    ::testing::Values(PartsCase{"Empty", {}, "|"}, PartsCase{"OneEmptyPart", {""}, "|"},
+                      PartsCase{"EmptyBetween", {"a", "", "c"}, "|"},
+                      PartsCase{
+                          "EveryLength",
+                          {"", "ab", "abcd", "abcdefgh", "0123456789abcdef", std::string(40, 'x')},
+                          "|"},
+                      PartsCase{"LeadingBlankQuoted", {" a", "b"}, "|"},
+                      PartsCase{"LeadingLineEndQuoted", {"\ra", "b"}, "|"},
+                      PartsCase{"LoneLineEndsBecomeBlanks",
+                                {"a\rb", "c\nd", "\r\n", "\n", "abc\rdef", "\nbcd", "abcdefg\n",
+                                 "0123456789abcd\re", "x\r" + std::string(20, 'x') + "\n"},
+                                "|"},
+                      PartsCase{"QuoteFirstLeftAlone", {"\"a", "b\""}, "|"},
+                      PartsCase{"PipeTrailByte", {"\xB5\x7C", "\xB5"}, "|"},
+                      PartsCase{"QuotePairWithoutMark", {"\"a", "", "b\""}, ""},
+                      PartsCase{"BlankPartsWithoutMark", {"", " "}, ""},
+                      PartsCase{"LongMark", {"a", "", "b"}, "<=>"},
+                      PartsCase{"BlankMarkQuoted", {"a"}, " "}),
+    [](const ::testing::TestParamInfo<PartsCase>& info) { return info.param.name; });
+
 TEST(WriteMany, OneRefusedItemChangesNothing) {
   const ItemValue items[] = {{"k", "1"}, {"bad=key", "2"}};
   const Edit edit = WriteValues("[s]\r\nk=0\r\n", "s", items);
@@ -279,6 +352,9 @@ TEST(WriteMany, OneRefusedItemChangesNothing) {
   EXPECT_FALSE(edit.changed);
   const ItemValue same[] = {{"k", "0"}};
   EXPECT_FALSE(WriteValues("[s]\r\nk = 0\r\n", "s", same).changed);
+  const std::vector<std::string> parts{"a"};
+  const ItemValue badList[] = {{"k", "1"}, {"bad=key", {}, &parts, "|"}};
+  EXPECT_EQ(WriteValues("[s]\r\nk=0\r\n", "s", badList).error, std::errc::invalid_argument);
 }
 
 }  // namespace

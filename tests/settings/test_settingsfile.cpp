@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -26,14 +27,14 @@
 #include <utility>
 
 #include "settings/platformfile.h"
-#include "tempdir.h"
+#include "support/files.h"
 
 namespace vormaline {
 namespace {
 
-using testing::ReadBytes;
-using testing::TempDir;
-using testing::WriteBytes;
+using test::ReadBytes;
+using test::TempFolder;
+using test::WriteBytes;
 
 // A key such as "k3".
 std::string Key(char prefix, int i) {
@@ -70,7 +71,7 @@ std::pair<uint64_t, uint64_t> FileId(const std::filesystem::path& path) {
 }
 
 TEST(SettingsFileExists, AnyEntryOfThatNameCounts) {
-  TempDir dir;
+  TempFolder dir;
   SettingsFile file(dir.settings());
   EXPECT_FALSE(file.Exists());
   WriteBytes(dir.settings(), "");
@@ -81,7 +82,7 @@ TEST(SettingsFileExists, AnyEntryOfThatNameCounts) {
 }
 
 TEST(SettingsFileRead, GivesEmptyTextWhereNothingCanBeRead) {
-  TempDir dir;
+  TempFolder dir;
   SettingsFile missing(dir.settings());
   EXPECT_EQ(missing.ReadItem("s", "k"), "");
   SettingsFile inMissingDir(dir.path() / "gone" / "x.ini");
@@ -99,7 +100,7 @@ TEST(SettingsFileRead, GivesEmptyTextWhereNothingCanBeRead) {
 }
 
 TEST(SettingsFileRead, LongValueComesBackWhole) {
-  TempDir dir;
+  TempFolder dir;
   std::string value;
   for (int i = 0; value.size() < 30000; ++i) value.append("\xBC\xD7").append(Key('|', i));
   WriteBytes(dir.settings(), "[s]\r\nk=" + value + "\r\n");
@@ -107,7 +108,7 @@ TEST(SettingsFileRead, LongValueComesBackWhole) {
 }
 
 TEST(SettingsFileRead, HugeLineWithoutLineEndsIsReadInLinearTime) {
-  TempDir dir;
+  TempFolder dir;
   std::string content = "[s]\r\nk=";
   content.append(16 << 20, '\x81');
   WriteBytes(dir.settings(), content);
@@ -121,7 +122,7 @@ TEST(SettingsFileRead, HugeLineWithoutLineEndsIsReadInLinearTime) {
 TEST(SettingsFileRead, ManyLinesWithOneKindOfLineEndAreReadInLinearTime) {
   for (const char* lineEnd : {"\r", "\n"}) {
     SCOPED_TRACE(lineEnd[0] == '\r' ? "CR" : "LF");
-    TempDir dir;
+    TempFolder dir;
     std::string content = std::string("[s]") + lineEnd;
     for (int i = 0; i < (4 << 20); ++i) content.append("k=v").append(lineEnd);
     content.append("last=found").append(lineEnd);
@@ -131,7 +132,7 @@ TEST(SettingsFileRead, ManyLinesWithOneKindOfLineEndAreReadInLinearTime) {
 }
 
 TEST(SettingsFileWrite, NewFileHoldsHeaderAndItemLine) {
-  TempDir dir;
+  TempFolder dir;
   SettingsFile file(dir.settings());
   EXPECT_FALSE(file.WriteItem("\xC8\xFC", "\xD7\xDA", "\xB5\x7C"));
   EXPECT_EQ(ReadBytes(dir.settings()), "[\xC8\xFC]\r\n\xD7\xDA=\xB5\x7C\r\n");
@@ -143,7 +144,7 @@ TEST(SettingsFileWrite, NewFileHoldsHeaderAndItemLine) {
 }
 
 TEST(SettingsFileWrite, FailuresAreReportedAndChangeNothing) {
-  TempDir dir;
+  TempFolder dir;
   std::filesystem::create_directory(dir.settings());
   SettingsFile folder(dir.settings());
   EXPECT_EQ(folder.WriteItem("s", "k", "v"), std::errc::is_a_directory);
@@ -161,7 +162,7 @@ TEST(SettingsFileWrite, FailuresAreReportedAndChangeNothing) {
 }
 
 TEST(SettingsFileWrite, SameValueLeavesTheFileAlone) {
-  TempDir dir;
+  TempFolder dir;
   WriteBytes(dir.settings(), "[s]\r\nk = v \r\n");
   const auto before = FileId(dir.settings());
   EXPECT_FALSE(SettingsFile(dir.settings()).WriteItem("S", "K", "v"));
@@ -173,7 +174,7 @@ TEST(SettingsFileWrite, SameValueLeavesTheFileAlone) {
 // The new file takes over the old one's attributes, as a user's hidden file
 // stays hidden.
 TEST(SettingsFileWrite, ReplacementKeepsAttributes) {
-  TempDir dir;
+  TempFolder dir;
   WriteBytes(dir.settings(), "[s]\r\nk=1\r\n");
   ASSERT_TRUE(::SetFileAttributesW(dir.settings().c_str(), FILE_ATTRIBUTE_HIDDEN));
   EXPECT_FALSE(SettingsFile(dir.settings()).WriteItem("s", "k", "2"));
@@ -183,7 +184,7 @@ TEST(SettingsFileWrite, ReplacementKeepsAttributes) {
 }
 #else
 TEST(SettingsFileWrite, ReplacementKeepsModeAndLinks) {
-  TempDir dir;
+  TempFolder dir;
   const std::filesystem::path real = dir.path() / "real.ini";
   WriteBytes(real, "[s]\r\nk=1\r\n");
   ::chmod(real.c_str(), 0640);
@@ -197,24 +198,8 @@ TEST(SettingsFileWrite, ReplacementKeepsModeAndLinks) {
 }
 #endif
 
-TEST(SettingsFileWrite, ValuesReadBackExactly) {
-  TempDir dir;
-  SettingsFile file(dir.settings());
-  const std::string values[] = {" padded ", "\"quoted\"", "'single'", "a=b", "", "\xB5\x7C"};
-  for (size_t i = 0; i < std::size(values); ++i) {
-    const std::string key = Key('k', static_cast<int>(i));
-    ASSERT_FALSE(file.WriteItem("s", key, values[i]));
-    EXPECT_EQ(file.ReadItem("s", key), values[i]);
-  }
-  ASSERT_FALSE(file.WriteItem("s", "k0", "two\r\nlines"));
-  EXPECT_EQ(file.ReadItem("s", "k0"), "two  lines");
-  EXPECT_EQ(ReadBytes(dir.settings()),
-            "[s]\r\nk0=two  lines\r\nk1=\"\"quoted\"\"\r\nk2=\"'single'\"\r\nk3=a=b\r\nk4=\r\n"
-            "k5=\xB5\x7C\r\n");
-}
-
 TEST(SettingsFileWrite, SeveralItemsAreOneReplacement) {
-  TempDir dir;
+  TempFolder dir;
   WriteBytes(dir.settings(), "[a]\r\nx=0\r\n");
   const auto before = FileId(dir.settings());
   SettingsFile file(dir.settings());
@@ -231,7 +216,7 @@ TEST(SettingsFileWrite, SeveralItemsAreOneReplacement) {
 }
 
 TEST(SettingsFileWrite, CreateWithItemsNeverTouchesAnExistingEntry) {
-  TempDir dir;
+  TempFolder dir;
   SettingsFile file(dir.settings());
   const SettingsFile::Item items[] = {{"s", "k", "v"}};
   EXPECT_FALSE(file.CreateWithItems(items));
@@ -261,7 +246,7 @@ class ReadOnlyFile : public ::testing::TestWithParam<ReadOnlyCase> {};
 // (see the _as_user run) is refused by the system as well. On Windows, no
 // write bits is the read-only attribute.
 TEST_P(ReadOnlyFile, EveryWriteIsRefusedAndReadsGoOn) {
-  TempDir dir;
+  TempFolder dir;
   const std::string content = "[s]\r\nk=v\r\n";
   WriteBytes(dir.settings(), content);
   std::filesystem::permissions(dir.settings(), GetParam().mode);
@@ -287,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ReadOnlyCase>& info) { return info.param.name; });
 
 TEST(ReadOnlyFile, WritableFileIsNotReadOnly) {
-  TempDir dir;
+  TempFolder dir;
   SettingsFile file(dir.settings());
   EXPECT_FALSE(file.ReadOnly());  // missing
   WriteBytes(dir.settings(), "");
@@ -300,7 +285,7 @@ TEST(ReadOnlyFile, WritableFileIsNotReadOnly) {
 TEST(ReadOnlyFile, AnotherUsersFileIsLeftAlone) {
   const auto user = testing::UnprivilegedUser();
   if (!user) GTEST_SKIP() << "needs root, to make a file of another user";
-  TempDir dir;
+  TempFolder dir;
   testing::GiveFolderTo(dir.path(), *user);
   const std::string content = "[s]\r\nk=v\r\n";
   WriteBytes(dir.settings(), content);  // root's, mode 0644
@@ -323,7 +308,7 @@ TEST(ReadOnlyFile, AnotherUsersFileIsLeftAlone) {
 TEST(SettingsFileWrite, ReplacementKeepsOwnerAndGroup) {
   const auto user = testing::UnprivilegedUser();
   if (!user) GTEST_SKIP() << "needs root, to save another user's file";
-  TempDir dir;
+  TempFolder dir;
   testing::GiveFolderTo(dir.path(), *user);
   WriteBytes(dir.settings(), "[s]\r\nk=1\r\n");
   ASSERT_EQ(::chown(dir.settings().c_str(), user->uid, user->gid), 0);
@@ -356,7 +341,7 @@ class PlantedFaults {
 
 #ifndef _WIN32
 TEST(SettingsFileTemp, LinkAtTheOldFixedNameIsNotFollowed) {
-  TempDir dir;
+  TempFolder dir;
   const std::filesystem::path victim = dir.path() / "victim";
   WriteBytes(victim, "precious");
   std::filesystem::path fixed = dir.settings();
@@ -374,7 +359,7 @@ TEST(SettingsFileTemp, LinkAtTheOldFixedNameIsNotFollowed) {
 // links need rights that a user lacks) or a leftover of a crashed save, is
 // neither followed, changed nor used: the next free name is taken.
 TEST(SettingsFileTemp, TakenNamesAreSkipped) {
-  TempDir dir;
+  TempFolder dir;
   const std::filesystem::path victim = dir.path() / "victim";
   const std::filesystem::path link = dir.path() / "t1";
   const std::filesystem::path leftover = dir.path() / "t2";
@@ -404,7 +389,7 @@ TEST(SettingsFileTemp, TakenNamesAreSkipped) {
 // A rename that fails (here: a temporary file on another file system) leaves
 // the file as it was and no temporary file behind.
 TEST(SettingsFileTemp, FailedReplacementRemovesTheTemporaryFile) {
-  TempDir dir;
+  TempFolder dir;
   struct stat here, shm;
   if (::stat("/dev/shm", &shm) != 0 || ::stat(dir.path().c_str(), &here) != 0 ||
       shm.st_dev == here.st_dev) {
@@ -429,7 +414,7 @@ class LockRefused : public ::testing::TestWithParam<std::errc> {};
 
 TEST_P(LockRefused, TheSaveStillLands) {
   PlantedFaults faults({std::make_error_code(GetParam()), {}});
-  TempDir dir;
+  TempFolder dir;
   SettingsFile file(dir.settings());
   EXPECT_FALSE(file.WriteItem("s", "k", "1"));  // creates
   EXPECT_FALSE(file.WriteItem("s", "k", "2"));  // replaces
@@ -442,9 +427,12 @@ INSTANTIATE_TEST_SUITE_P(Settings, LockRefused,
                                            std::errc::operation_not_supported,
                                            std::errc::bad_file_descriptor));
 
+// The stored form of a roster, and what reads back from it. A stored form
+// without a final "|" (as the seeds are written) is the form of no roster,
+// and still gives all its members.
 struct RosterCase {
   const char* name;
-  Roster roster;
+  std::optional<Roster> roster;  // whose stored form `stored` is
   std::string stored;
   Roster decoded;
 };
@@ -453,23 +441,22 @@ class RosterForm : public ::testing::TestWithParam<RosterCase> {};
 
 TEST_P(RosterForm, EncodesAndDecodes) {
   const RosterCase& c = GetParam();
-  EXPECT_EQ(SettingsFile::EncodeRoster(c.roster), c.stored);
+  if (c.roster) {
+    EXPECT_EQ(SettingsFile::EncodeRoster(*c.roster), c.stored);
+  }
   EXPECT_EQ(SettingsFile::DecodeRoster(c.stored), c.decoded);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, RosterForm,
-    ::testing::Values(RosterCase{"Empty", {}, "", {}},
-                      RosterCase{"EmptyMiddle", {"a", "", "c"}, "a||c|", {"a", "", "c"}},
-                      RosterCase{"OneEmptyMember", {""}, "|", {""}},
-                      RosterCase{"PipeInNameSplits", {"a|b"}, "a|b|", {"a", "b"}},
-                      RosterCase{
-                          "PipeTrailByte", {"\xB5\x7C", "x"}, "\xB5\x7C|x|", {"\xB5\x7C", "x"}}),
+    ::testing::Values(
+        RosterCase{"Empty", Roster{}, "", {}},
+        RosterCase{"EmptyMiddle", Roster{"a", "", "c"}, "a||c|", {"a", "", "c"}},
+        RosterCase{"OneEmptyMember", Roster{""}, "|", {""}},
+        RosterCase{"PipeInNameSplits", Roster{"a|b"}, "a|b|", {"a", "b"}},
+        RosterCase{"PipeTrailByte", Roster{"\xB5\x7C", "x"}, "\xB5\x7C|x|", {"\xB5\x7C", "x"}},
+        RosterCase{"WithoutFinalPipe", std::nullopt, "a|b", {"a", "b"}}),
     [](const ::testing::TestParamInfo<RosterCase>& info) { return info.param.name; });
-
-TEST(RosterDecode, StoredFormWithoutFinalPipe) {
-  EXPECT_EQ(SettingsFile::DecodeRoster("a|b"), (Roster{"a", "b"}));
-}
 
 // ---- many processes --------------------------------------------------------
 
@@ -562,7 +549,7 @@ int RunRole(Role role, const std::filesystem::path& settings, int arg) {
 // its environment.
 class Child {
  public:
-  Child(Role role, const TempDir& dir, int arg, StartGate* gate = nullptr) {
+  Child(Role role, const TempFolder& dir, int arg, StartGate* gate = nullptr) {
 #ifdef _WIN32
     const std::wstring values[] = {std::to_wstring(static_cast<int>(role)), dir.settings().native(),
                                    std::to_wstring(arg), gate ? gate->name() : std::wstring()};
@@ -662,7 +649,7 @@ TEST(ChildProcess, DISABLED_RunRole) {
 
 // A writer killed at any moment leaves the old file or the new one.
 TEST(SettingsFileCrash, KilledWriterNeverTearsTheFile) {
-  TempDir dir;
+  TempFolder dir;
   SettingsFile file(dir.settings());
   for (int k = 0; k < kKilledKeys; ++k) ASSERT_FALSE(file.WriteItem("s", Key('k', k), Value(k, 0)));
 
@@ -700,7 +687,7 @@ TEST(SettingsFileCrash, KilledWriterNeverTearsTheFile) {
 
 // Two programs writing at once lose none of each other's items.
 TEST(SettingsFileConcurrency, SimultaneousWritersLoseNothing) {
-  TempDir dir;
+  TempFolder dir;
   {
     StartGate gate;
     Child a(Role::kWriteItems, dir, 0, &gate);
@@ -721,7 +708,7 @@ TEST(SettingsFileConcurrency, SimultaneousWritersLoseNothing) {
 // appears whole, and the one that comes second keeps what the first wrote.
 TEST(SettingsFileConcurrency, SimultaneousCreatorsSeeOnlyWholeFiles) {
   for (int round = 0; round < 20; ++round) {
-    TempDir dir;
+    TempFolder dir;
     {
       StartGate gate;
       Child children[] = {{Role::kCreate, dir, 0, &gate},

@@ -11,46 +11,38 @@
 #endif
 
 #include <chrono>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 
+#include "settings/settingskeys.h"
 #include "support/files.h"
-#include "tempdir.h"
 
 namespace vormaline {
 namespace {
 
-using testing::ReadBytes;
-using testing::TempDir;
-using testing::WriteBytes;
+using test::Fixture;
+using test::ReadBytes;
+using test::TempFolder;
+using test::WriteBytes;
 
-// clang-format off
 const std::string kPresetHeader = "[\xCD\xC6\xBC\xF6\xC9\xE8\xD6\xC3]\r\n";  // [推荐设置]
 const std::string kStateHeader = "[\xC8\xFC\xCA\xC2\xCB\xB5\xC3\xF7]\r\n";   // [赛事说明]
-const std::string kSeedFieldLines =
-    "\xD7\xDA\xD6\xBC=\xD3\xD1\xD2\xEA\xB5\xDA\xD2\xBB,\xB1\xC8\xC8\xFC\xB5\xDA\xB6\xFE,\xC7\xD0\xB4\xE8\xBD\xBB\xC1\xF7\xCE\xAA\xD6\xF7\r\n"
-    "\xB9\xE6\xD4\xF2=5\xBE\xD6" "3\xCA\xA4,\xBF\xAA\xC7\xF2\xB2\xBB\xBD\xF8,\xBE\xC8\xB8\xCB\xD7\xEE\xB6\xE0\xC8\xC3" "3\xB4\xCE\r\n"
-    "\xB5\xD8\xB5\xE3=\xCB\xB9\xC5\xB5\xBF\xCB" "3\xC7\xF8" "80\xB7\xBF\xBC\xE4,100\xD7\xC0\xCD\xF9\xCF\xC2\xD7\xF8\r\n"
-    "\xC3\xDC\xC2\xEB=5937\r\n"
-    "\xD7\xE9\xD6\xAF\xD5\xDF=\xCF\xAA\xB1\xDF\xD0\xA1\xCA\xAF\r\n"
-    "\xBC\xD2\xD7\xE5" "1=Yarrox\r\n"
-    "\xBC\xD2\xD7\xE5" "2=\xF0\xD8\xD3\xF0\xBC\xD2\xD7\xE5\r\n";
-const std::string kSeedRosterLines =
-    "\xBC\xD7\xB7\xBD\xB3\xC9\xD4\xB1=\xBC\xD7\xB7\xBD\xBC\xD2\xD7\xE5\xB3\xC9\xD4\xB1|\xD0\xA1\xD0\xA1\xB5\xC4\xCC\xE1\xCA\xBE\xA3\xBA|\xD2\xBB\xD0\xD0\xD2\xBB\xB8\xF6\xC3\xFB\xD7\xD6|\xD6\xA7\xB3\xD6\xB2\xBB\xB5\xC8\xCA\xFD\xC1\xBF|\xB0\xB4\xC5\xC5\xB1\xED\xCA\xD4\xCA\xD4\xBF\xB4\r\n"
-    "\xD2\xD2\xB7\xBD\xB3\xC9\xD4\xB1=\xD2\xD2\xB7\xBD\xBC\xD2\xD7\xE5\xB3\xC9\xD4\xB1|\xD0\xA1\xD0\xA1\xB5\xC4\xCC\xE1\xCA\xBE\xA3\xBA|\xB0\xB4\xBB\xD8\xB3\xB5\xBB\xBB\xD0\xD0\xC5\xB6\r\n";
-const std::string kSeededFile = kPresetHeader + kSeedFieldLines + kStateHeader + kSeedFieldLines + kSeedRosterLines;
 
-const EventFields kSeedFields{
-    "\xD3\xD1\xD2\xEA\xB5\xDA\xD2\xBB,\xB1\xC8\xC8\xFC\xB5\xDA\xB6\xFE,\xC7\xD0\xB4\xE8\xBD\xBB\xC1\xF7\xCE\xAA\xD6\xF7",
-    "5\xBE\xD6" "3\xCA\xA4,\xBF\xAA\xC7\xF2\xB2\xBB\xBD\xF8,\xBE\xC8\xB8\xCB\xD7\xEE\xB6\xE0\xC8\xC3" "3\xB4\xCE",
-    "\xCB\xB9\xC5\xB5\xBF\xCB" "3\xC7\xF8" "80\xB7\xBF\xBC\xE4,100\xD7\xC0\xCD\xF9\xCF\xC2\xD7\xF8",
-    "5937",
-    "\xCF\xAA\xB1\xDF\xD0\xA1\xCA\xAF",
-    "Yarrox",
-    "\xF0\xD8\xD3\xF0\xBC\xD2\xD7\xE5",
-    ""};
-// clang-format on
+// The file a first start writes, and its 推荐设置 part.
+std::string SeededFile() { return Fixture("seeded_settings.ini"); }
+std::string SeededPreset() {
+  const std::string seeded = SeededFile();
+  return seeded.substr(0, seeded.find(kStateHeader));
+}
+
+// The seven seeded fields, as the last state and as the preset.
+EventFields SeedFields() {
+  EventFields fields = test::SeededSheet();
+  fields.time.clear();
+  return fields;
+}
 
 // Keys 宗旨 规则 地点 密码 组织者 家族1 家族2 甲方成员 乙方成员, for expected lines.
 const std::string kKeys[] = {"\xD7\xDA\xD6\xBC",
@@ -65,16 +57,6 @@ const std::string kKeys[] = {"\xD7\xDA\xD6\xBC",
                              "\xBC\xD7\xB7\xBD\xB3\xC9\xD4\xB1",
                              "\xD2\xD2\xB7\xBD\xB3\xC9\xD4\xB1"};
 
-void ExpectFields(const EventFields& actual, const EventFields& expected) {
-  EXPECT_EQ(actual.motto, expected.motto);
-  EXPECT_EQ(actual.rules, expected.rules);
-  EXPECT_EQ(actual.venue, expected.venue);
-  EXPECT_EQ(actual.password, expected.password);
-  EXPECT_EQ(actual.organizer, expected.organizer);
-  EXPECT_EQ(actual.firstClan, expected.firstClan);
-  EXPECT_EQ(actual.secondClan, expected.secondClan);
-}
-
 WorkingState SmallState() {
   return {{"m", "r", "v", "p", "o", "A", "B", ""}, {"a1", "", "a3"}, {}};
 }
@@ -88,11 +70,10 @@ std::string SmallStateSection() {
 }
 
 TEST(SeedDefaults, FirstStartWritesBothSectionsInOrder) {
-  TempDir dir;
+  TempFolder dir;
   SettingsFile file(dir.settings());
   SeedDefaults(file);
-  EXPECT_EQ(ReadBytes(dir.settings()), kSeededFile);
-  EXPECT_EQ(ReadBytes(dir.settings()), test::Fixture("seeded_settings.ini"));
+  EXPECT_EQ(ReadBytes(dir.settings()), SeededFile());
 }
 
 // The bytes a save gives on files of every shape equal what saving item by
@@ -102,14 +83,14 @@ class SaveOnFixture : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(SaveOnFixture, GivesTheItemByItemBytes) {
   const std::string name = GetParam();
-  TempDir dir;
-  WriteBytes(dir.settings(), test::Fixture("settings/" + name + ".ini"));
+  TempFolder dir;
+  WriteBytes(dir.settings(), Fixture("settings/" + name + ".ini"));
   SettingsFile file(dir.settings());
   WorkingState state;
   state.fields = {"\xD0\xC2", " r ", "v=1", "", "o", "A", "B", ""};  // 新
   state.firstRoster = {"\xBC\xD7", "", "\xB1\xFB"};                  // 甲, 丙
   ASSERT_FALSE(SaveState(file, state));
-  EXPECT_EQ(ReadBytes(dir.settings()), test::Fixture("settings/" + name + ".saved.ini"));
+  EXPECT_EQ(ReadBytes(dir.settings()), Fixture("settings/" + name + ".saved.ini"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, SaveOnFixture,
@@ -117,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, SaveOnFixture,
                                            "duplicate_sections", "missing_keys", "preset_only"));
 
 TEST(SeedDefaults, AnyExistingEntryIsLeftAlone) {
-  TempDir dir;
+  TempFolder dir;
   SettingsFile file(dir.settings());
   for (const std::string& content : {std::string(), kPresetHeader, std::string("junk")}) {
     WriteBytes(dir.settings(), content);
@@ -135,30 +116,22 @@ TEST(SeedDefaults, AnyExistingEntryIsLeftAlone) {
 }
 
 TEST(LoadLastState, ShowsTheSeedsAfterFirstStart) {
-  TempDir dir;
+  TempFolder dir;
   SettingsFile file(dir.settings());
   SeedDefaults(file);
   const WorkingState state = LoadLastState(file);
-  ExpectFields(state.fields, kSeedFields);
-  EXPECT_EQ(RosterBoxText(state.firstRoster),
-            "\xBC\xD7\xB7\xBD\xBC\xD2\xD7\xE5\xB3\xC9\xD4\xB1\r\n"
-            "\xD0\xA1\xD0\xA1\xB5\xC4\xCC\xE1\xCA\xBE\xA3\xBA\r\n"
-            "\xD2\xBB\xD0\xD0\xD2\xBB\xB8\xF6\xC3\xFB\xD7\xD6\r\n"
-            "\xD6\xA7\xB3\xD6\xB2\xBB\xB5\xC8\xCA\xFD\xC1\xBF\r\n"
-            "\xB0\xB4\xC5\xC5\xB1\xED\xCA\xD4\xCA\xD4\xBF\xB4\r\n");
-  EXPECT_EQ(RosterBoxText(state.secondRoster),
-            "\xD2\xD2\xB7\xBD\xBC\xD2\xD7\xE5\xB3\xC9\xD4\xB1\r\n"
-            "\xD0\xA1\xD0\xA1\xB5\xC4\xCC\xE1\xCA\xBE\xA3\xBA\r\n"
-            "\xB0\xB4\xBB\xD8\xB3\xB5\xBB\xBB\xD0\xD0\xC5\xB6\r\n");
-  ExpectFields(LoadPreset(file), kSeedFields);
+  EXPECT_EQ(state.fields, SeedFields());
+  EXPECT_EQ(RosterBoxText(state.firstRoster), test::SeededSheet().firstRoster);
+  EXPECT_EQ(RosterBoxText(state.secondRoster), test::SeededSheet().secondRoster);
+  EXPECT_EQ(LoadPreset(file), SeedFields());
 }
 
 TEST(LoadLastState, MissingItemsReadEmpty) {
-  TempDir dir;
+  TempFolder dir;
   SettingsFile file(dir.settings());
   const EventFields empty;
   for (const std::string& content :
-       {std::string(), kPresetHeader + kSeedFieldLines, kStateHeader + kKeys[2] + "=x\r\n"}) {
+       {std::string(), SeededPreset(), kStateHeader + kKeys[2] + "=x\r\n"}) {
     WriteBytes(dir.settings(), content);
     const WorkingState state = LoadLastState(file);
     EXPECT_EQ(state.fields.venue, content.starts_with(kStateHeader) ? "x" : "");
@@ -167,35 +140,76 @@ TEST(LoadLastState, MissingItemsReadEmpty) {
     EXPECT_TRUE(state.secondRoster.empty());
   }
   // Without 推荐设置 the preset is all empty.
-  ExpectFields(LoadPreset(file), empty);
+  EXPECT_EQ(LoadPreset(file), empty);
 }
 
-TEST(SaveState, AppendsStateAfterPresetOnly) {
-  TempDir dir;
+// A save writes 赛事说明 and nothing else, whatever it starts from.
+struct StartCase {
+  const char* name;
+  std::optional<std::string> before;  // none: the file was deleted while the program ran
+  std::string after;
+};
+
+class SaveFrom : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(SaveFrom, WritesOnlyTheStateSection) {
+  const StartCase& c = GetParam();
+  TempFolder dir;
   SettingsFile file(dir.settings());
-  WriteBytes(dir.settings(), kPresetHeader + kSeedFieldLines);
+  if (c.before) WriteBytes(dir.settings(), *c.before);
   EXPECT_FALSE(SaveState(file, SmallState()));
-  EXPECT_EQ(ReadBytes(dir.settings()), kPresetHeader + kSeedFieldLines + SmallStateSection());
+  EXPECT_EQ(ReadBytes(dir.settings()), c.after);
 }
 
-TEST(SaveState, RecreatesDeletedFileWithStateOnly) {
-  TempDir dir;
-  SettingsFile file(dir.settings());
-  EXPECT_FALSE(SaveState(file, SmallState()));
-  EXPECT_EQ(ReadBytes(dir.settings()), SmallStateSection());
-  ExpectFields(LoadPreset(file), EventFields{});
-}
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SaveFrom,
+    ::testing::Values(StartCase{"Seeded", SeededFile(), SeededPreset() + SmallStateSection()},
+                      StartCase{"PresetOnly", SeededPreset(), SeededPreset() + SmallStateSection()},
+                      StartCase{"FileDeleted", std::nullopt, SmallStateSection()}),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return info.param.name; });
 
-TEST(SaveState, RewritesOnlyTheStateSection) {
-  TempDir dir;
-  SettingsFile file(dir.settings());
-  SeedDefaults(file);
-  EXPECT_FALSE(SaveState(file, SmallState()));
-  EXPECT_EQ(ReadBytes(dir.settings()), kPresetHeader + kSeedFieldLines + SmallStateSection());
+// The rosters go into the file without their stored form being built first;
+// the bytes are still those of writing each item, rosters as EncodeRoster
+// gives them, one after another.
+TEST(SaveState, RostersGiveTheBytesOfTheirStoredForm) {
+  const MatchSheet tricky = test::TrickyNamesSheet();
+  WorkingState state;
+  state.fields = tricky;
+  state.fields.time.clear();
+  state.firstRoster = RosterFromBoxText(tricky.firstRoster);
+  state.secondRoster = {" lead", "a\rb", "c\nd", "\"q", "", "\xB5\x7C"};
+  for (const std::optional<std::string>& before :
+       {std::optional<std::string>(), std::optional(SeededFile()),
+        std::optional<std::string>(kStateHeader + kKeys[7] + "= x| \r\n")}) {
+    TempFolder saved, oneByOne;
+    if (before) {
+      WriteBytes(saved.settings(), *before);
+      WriteBytes(oneByOne.settings(), *before);
+    }
+    SettingsFile file(saved.settings());
+    ASSERT_FALSE(SaveState(file, state));
+    SettingsFile items(oneByOne.settings());
+    const std::string values[] = {state.fields.motto,
+                                  state.fields.rules,
+                                  state.fields.venue,
+                                  state.fields.password,
+                                  state.fields.organizer,
+                                  state.fields.firstClan,
+                                  state.fields.secondClan,
+                                  SettingsFile::EncodeRoster(state.firstRoster),
+                                  SettingsFile::EncodeRoster(state.secondRoster)};
+    for (int i = 0; i < 9; ++i)
+      ASSERT_FALSE(items.WriteItem(settingskeys::kStateSection, kKeys[i], values[i]));
+    EXPECT_EQ(ReadBytes(saved.settings()), ReadBytes(oneByOne.settings()));
+    // Saving the same state again leaves the file as it is.
+    const std::string bytes = ReadBytes(saved.settings());
+    ASSERT_FALSE(SaveState(file, state));
+    EXPECT_EQ(ReadBytes(saved.settings()), bytes);
+  }
 }
 
 TEST(SaveState, ReportsTheReasonItFailed) {
-  TempDir dir;
+  TempFolder dir;
   std::filesystem::create_directory(dir.settings());
   SettingsFile folder(dir.settings());
   EXPECT_EQ(SaveState(folder, SmallState()), std::errc::is_a_directory);
@@ -213,7 +227,7 @@ class RosterBoxRoundTrip : public ::testing::TestWithParam<BoxCase> {};
 
 TEST_P(RosterBoxRoundTrip, SaveThenLoad) {
   const BoxCase& c = GetParam();
-  TempDir dir;
+  TempFolder dir;
   SettingsFile file(dir.settings());
   WorkingState state;
   state.firstRoster = RosterFromBoxText(c.typed);
@@ -241,17 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{"LoneLineEndsStay", "a\rb\nc\r\n", "a b c\r\n"}),
     [](const ::testing::TestParamInfo<BoxCase>& info) { return info.param.name; });
 
-TEST(SaveState, FieldsComeBackAsTyped) {
-  TempDir dir;
-  SettingsFile file(dir.settings());
-  WorkingState state;
-  state.fields = {" padded ", "\"quoted\"", "'single'", "   ", "a = b", "", "\t", ""};
-  ASSERT_FALSE(SaveState(file, state));
-  ExpectFields(LoadLastState(file).fields, state.fields);
-}
-
 TEST(SaveState, LongRosterComesBackWhole) {
-  TempDir dir;
+  TempFolder dir;
   SettingsFile file(dir.settings());
   WorkingState state;
   for (int i = 0; i < 20000; ++i) state.firstRoster.push_back("\xB3\xC9" + std::to_string(i));
@@ -284,7 +289,7 @@ bool SameState(const WorkingState& a, const WorkingState& b) {
 // A copy killed at any moment of a save leaves the state wholly old or wholly
 // new, and what a killed save leaves behind never spoils a later one.
 TEST(SaveStateCrash, KilledSaveLeavesOldOrNewState) {
-  TempDir dir;
+  TempFolder dir;
   SettingsFile file(dir.settings());
   SeedDefaults(file);
   const WorkingState states[2] = {BigState('a'), BigState('b')};
@@ -315,7 +320,7 @@ TEST(SaveStateCrash, KilledSaveLeavesOldOrNewState) {
 // Two copies closing at once: every reading in between, and the end, shows
 // one state whole, never half of each.
 TEST(SaveStateConcurrency, TwoSaversLeaveOneStateWhole) {
-  TempDir dir;
+  TempFolder dir;
   SettingsFile file(dir.settings());
   SeedDefaults(file);
   const WorkingState seeded = LoadLastState(file);
@@ -358,8 +363,10 @@ TEST(SaveStateConcurrency, TwoSaversLeaveOneStateWhole) {
 
 // Copies starting at once: each sees the seeded file whole.
 TEST(SeedDefaultsConcurrency, CopiesStartingAtOnceAllSeeWholeSeeds) {
+  const std::string seeded = SeededFile();
+  const std::string secondClan = SeedFields().secondClan;
   for (int round = 0; round < 10; ++round) {
-    TempDir dir;
+    TempFolder dir;
     int start[2];
     ASSERT_EQ(::pipe(start), 0);
     pid_t children[3];
@@ -372,8 +379,8 @@ TEST(SeedDefaultsConcurrency, CopiesStartingAtOnceAllSeeWholeSeeds) {
         if (::read(start[0], &go, 1) != 0) ::_exit(3);
         SettingsFile file(dir.settings());
         SeedDefaults(file);
-        ::_exit(LoadLastState(file).fields.secondClan == kSeedFields.secondClan &&
-                        ReadBytes(dir.settings()) == kSeededFile
+        ::_exit(LoadLastState(file).fields.secondClan == secondClan &&
+                        ReadBytes(dir.settings()) == seeded
                     ? 0
                     : 1);
       }

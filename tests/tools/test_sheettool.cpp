@@ -31,8 +31,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::Fixture;
 using test::ReadBytes;
+using test::TempFolder;
 using test::WriteBytes;
-using TempDir = test::TempFolder;
 
 const fs::path kTool = VORMALINE_SHEET_TOOL;
 
@@ -207,7 +207,7 @@ struct TrickyRosters {
   }
   fs::path first() const { return dir.path() / "first.txt"; }
   fs::path second() const { return dir.path() / "second.txt"; }
-  TempDir dir;
+  TempFolder dir;
 };
 
 // A settings file whose saved state has the tricky description and the
@@ -222,7 +222,7 @@ struct TrickyState {
     EXPECT_FALSE(SaveState(settings, state));
   }
   fs::path file() const { return dir.path() / "state.ini"; }
-  TempDir dir;
+  TempFolder dir;
 };
 
 std::vector<GoldenCase> GoldenCases(const TrickyRosters& rosters, const TrickyState& state) {
@@ -255,7 +255,7 @@ std::vector<GoldenCase> GoldenCases(const TrickyRosters& rosters, const TrickySt
 }
 
 TEST(SheetToolTest, InvocationsGiveTheFixtureSheets) {
-  TempDir empty;  // no settings file beside the program copy here
+  TempFolder empty;  // no settings file beside the program copy here
   const fs::path program = empty.path() / "vormaline-sheet";
   fs::copy_file(kTool, program);
   const TrickyRosters rosters;
@@ -297,7 +297,7 @@ TEST(SheetToolTest, GbkOutputIsTheWindowsComposition) {
       // byte and join two names; it becomes U+FFFD, as in the window.
       {"broken GBK", "a\xD7\r\nb\xFF\r\n", "", "a\x84\x31\xA4\x37\r\nb\x84\x31\xA4\x37\r\n", ""},
   };
-  TempDir dir;
+  TempFolder dir;
   for (const Input& in : inputs) {
     SCOPED_TRACE(in.name);
     WriteBytes(dir.path() / "first", in.firstFile);
@@ -401,7 +401,7 @@ TEST(SheetToolTest, ReadsTheFileTheProgramUsesAndCreatesNothing) {
   const std::string tricky = Lines(Fixture("tricky_names_sheet.utf8.txt"), 12) + Lines(seeded, -12);
   for (const PlaceCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir program, home;
+    TempFolder program, home;
     ::chmod(home.path().c_str(), 0755);
     const fs::path tool = program.path() / "vormaline-sheet";
     fs::copy_file(kTool, tool);
@@ -468,7 +468,7 @@ struct ErrorCase {
 };
 
 TEST(SheetToolTest, ErrorsSayWhatIsWrongWithTheirExitCode) {
-  TempDir dir;
+  TempFolder dir;
   const std::string seeded = Data("seeded_settings.ini");
   const std::vector<ErrorCase> cases = {
       {"unknown option", {"--colour", "red"}, 2, "unknown option '--colour'"},
@@ -502,7 +502,7 @@ TEST(SheetToolTest, ErrorsSayWhatIsWrongWithTheirExitCode) {
 
 // Root reads every file, so the refusal is shown as an ordinary user.
 TEST(SheetToolTest, UnreadableSettingsFileFails) {
-  TempDir dir;
+  TempFolder dir;
   ::chmod(dir.path().c_str(), 0755);
   const fs::path program = dir.path() / "vormaline-sheet";
   fs::copy_file(kTool, program);
