@@ -5,6 +5,11 @@
 # same size without any web engine (bench/app/startup_bare.cpp).
 #
 # Usage: bench/startup.sh [RUNS] [BUILD_DIR]     (defaults: 10, build)
+#        BEFORE=path/to/older/vormaline bench/startup.sh ...
+#
+# With BEFORE set, another build of the program (say, of the previous commit)
+# is measured in the same alternation, from a folder laid out like the
+# program's, so that a change is compared under the same load of the machine.
 #
 # Builds what it needs, starts a private Xvfb, then runs the three programs RUNS
 # times, alternating, each through startup_probe: time from process start to
@@ -57,6 +62,12 @@ cp "$build/app/vormaline" "$work/bin/vormaline"
 if [ -f "$build/lib/vormaline/vormaline-webpanel.so" ]; then
   cp "$build/lib/vormaline/vormaline-webpanel.so" "$work/lib/vormaline/"
 fi
+before=${BEFORE:-}
+if [ -n "$before" ]; then
+  mkdir -p "$work/before/bin" "$work/before/lib"
+  cp "$before" "$work/before/bin/vormaline"
+  cp -r "$work/lib/vormaline" "$work/before/lib/"
+fi
 probe="$build/bench/app/startup_probe"
 limit="$build/bench/app/startup_limit"
 bare="$build/bench/app/startup_bare"
@@ -75,11 +86,13 @@ measure() {
 measure "$work/bin/vormaline" >/dev/null
 measure "$limit" >/dev/null
 measure "$bare" >/dev/null
+if [ -n "$before" ]; then measure "$work/before/bin/vormaline" >/dev/null; fi
 
 for i in $(seq "$runs"); do
   measure "$work/bin/vormaline" >>"$work/program.txt"
   measure "$limit" >>"$work/limit.txt"
   measure "$bare" >>"$work/bare.txt"
+  if [ -n "$before" ]; then measure "$work/before/bin/vormaline" >>"$work/before.txt"; fi
 done
 
 # median FILE FIELD
@@ -97,3 +110,12 @@ for field in shown_ms shown_pss_kb shown_rss_kb peak_pss_kb peak_rss_kb; do
   b=$(median "$work/bare.txt" "$field")
   printf '%-30s %10s %10s %10s %12s %12s\n' "median $field" "$p" "$l" "$b" "$(ratio "$p" "$l")" "$(ratio "$p" "$b")"
 done
+if [ -n "$before" ]; then
+  printf '\n%-30s %10s %10s %12s\n' "" before program before/bare
+  for field in shown_ms shown_pss_kb shown_rss_kb; do
+    o=$(median "$work/before.txt" "$field")
+    p=$(median "$work/program.txt" "$field")
+    b=$(median "$work/bare.txt" "$field")
+    printf '%-30s %10s %10s %12s\n' "median $field" "$o" "$p" "$(ratio "$o" "$b")"
+  done
+fi

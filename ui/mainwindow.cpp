@@ -19,6 +19,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <initializer_list>
 #include <limits>
 
 #include "ui/gbktext.h"
@@ -36,7 +37,9 @@ QString Str(const char16_t* text) { return text ? QString::fromUtf16(text) : QSt
 
 // The Song face the badge and one button were designed with; Linux has none,
 // so the installed serif CJK faces stand in, in that order of preference.
-QStringList SongFamilies() {
+// Asked once: the badge and the button share the list, and every query of the
+// font database by writing system walks all its families.
+QStringList FindSongFamilies() {
   QStringList families = {QStringLiteral("宋体"),
                           QStringLiteral("SimSun"),
                           QStringLiteral("NSimSun"),
@@ -50,6 +53,11 @@ QStringList SongFamilies() {
                        family.contains(QLatin1String("Ming"), Qt::CaseInsensitive);
     if (serif && !families.contains(family)) families.append(family);
   }
+  return families;
+}
+
+const QStringList& SongFamilies() {
+  static const QStringList families = FindSongFamilies();
   return families;
 }
 
@@ -80,10 +88,16 @@ QFont InterfaceFont() {
   return font;
 }
 
-// Sets a role in every colour group, so an inactive window keeps the colours.
-void Paint(QWidget* widget, QPalette::ColorRole role, QRgb colour) {
+struct Colour {
+  QPalette::ColorRole role;
+  QRgb rgb;
+};
+
+// Sets roles in every colour group, so an inactive window keeps the colours;
+// all at once, as every change of a palette is passed down to the children.
+void Paint(QWidget* widget, std::initializer_list<Colour> colours) {
   QPalette palette = widget->palette();
-  palette.setColor(role, QColor(colour));
+  for (const Colour& colour : colours) palette.setColor(colour.role, QColor(colour.rgb));
   widget->setPalette(palette);
 }
 
@@ -162,18 +176,18 @@ class Badge : public QLabel {
   }
 };
 
-QWidget* MakeGroupBox(const layout::Control& control) {
-  auto* box = new GroupBox(Str(control.caption));
+QWidget* MakeGroupBox(const layout::Control& control, QWidget* parent) {
+  auto* box = new GroupBox(Str(control.caption), parent);
   box->setAlignment(control.caption && *control.caption ? Qt::AlignHCenter : Qt::AlignLeft);
   // Styles differ in the role they draw the caption with; children set their own.
-  Paint(box, QPalette::WindowText, control.text);
-  Paint(box, QPalette::Text, control.text);
+  Paint(box, {{QPalette::WindowText, control.text}, {QPalette::Text, control.text}});
   return box;
 }
 
-QWidget* MakeLabel(const layout::Control& control) {
+QWidget* MakeLabel(const layout::Control& control, QWidget* parent) {
   const bool badge = control.face == layout::Face::VsBadge;
-  QLabel* label = badge ? new Badge(Str(control.caption)) : new QLabel(Str(control.caption));
+  QLabel* label =
+      badge ? new Badge(Str(control.caption), parent) : new QLabel(Str(control.caption), parent);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   label->setWordWrap(false);
   label->setTextFormat(Qt::PlainText);
@@ -182,9 +196,9 @@ QWidget* MakeLabel(const layout::Control& control) {
   label->setAutoFillBackground(true);
   if (badge) {
     label->setContentsMargins(1, 1, 1, 1);  // inside the line
-    Paint(label, QPalette::Window, control.background);
-    Paint(label, QPalette::WindowText, qRgb(0, 0, 0));
-    Paint(label, QPalette::BrightText, control.text);
+    Paint(label, {{QPalette::Window, control.background},
+                  {QPalette::WindowText, qRgb(0, 0, 0)},
+                  {QPalette::BrightText, control.text}});
     label->setForegroundRole(QPalette::BrightText);
     QFont font = SongFont(16, true);
     // Serif stand-ins set Latin wider than the Song face; condense to fit.
@@ -193,13 +207,13 @@ QWidget* MakeLabel(const layout::Control& control) {
     if (needed > room) font.setStretch(qMax(50, 100 * room / needed));
     label->setFont(font);
   } else {
-    Paint(label, QPalette::WindowText, control.text);
+    Paint(label, {{QPalette::WindowText, control.text}});
   }
   return label;
 }
 
-QWidget* MakeLineEdit(const layout::Control& control) {
-  auto* edit = new QLineEdit;
+QWidget* MakeLineEdit(const layout::Control& control, QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
   // Qt's default of 32767 characters would cut a longer stored text on load.
   edit->setMaxLength(std::numeric_limits<int>::max());
   edit->setAlignment(control.centred ? Qt::AlignHCenter : Qt::AlignLeft);
@@ -207,8 +221,8 @@ QWidget* MakeLineEdit(const layout::Control& control) {
   return edit;
 }
 
-QWidget* MakeTextEdit(const layout::Control& control) {
-  auto* edit = new QPlainTextEdit;
+QWidget* MakeTextEdit(const layout::Control& control, QWidget* parent) {
+  auto* edit = new QPlainTextEdit(parent);
   edit->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
   edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -221,8 +235,8 @@ QWidget* MakeTextEdit(const layout::Control& control) {
   return edit;
 }
 
-QWidget* MakeButton(const layout::Control& control) {
-  auto* button = new QPushButton(Str(control.caption));
+QWidget* MakeButton(const layout::Control& control, QWidget* parent) {
+  auto* button = new QPushButton(Str(control.caption), parent);
   button->setAutoDefault(false);
   button->setDefault(false);
   switch (control.pointer) {
@@ -239,18 +253,20 @@ QWidget* MakeButton(const layout::Control& control) {
   return button;
 }
 
-QWidget* Make(const layout::Control& control) {
+// Made inside their parent, so that each takes the window's font and palette
+// once, rather than as a window of its own first and again when moved in.
+QWidget* Make(const layout::Control& control, QWidget* parent) {
   switch (control.kind) {
     case layout::Kind::GroupBox:
-      return MakeGroupBox(control);
+      return MakeGroupBox(control, parent);
     case layout::Kind::Label:
-      return MakeLabel(control);
+      return MakeLabel(control, parent);
     case layout::Kind::LineEdit:
-      return MakeLineEdit(control);
+      return MakeLineEdit(control, parent);
     case layout::Kind::TextEdit:
-      return MakeTextEdit(control);
+      return MakeTextEdit(control, parent);
     case layout::Kind::Button:
-      return MakeButton(control);
+      return MakeButton(control, parent);
   }
   return nullptr;
 }
@@ -295,9 +311,8 @@ MainWindow::MainWindow() {
   // The table lists every group box before its children; index 0 is the window.
   std::array<QWidget*, 4> groups = {this, nullptr, nullptr, nullptr};
   for (const layout::Control& control : layout::Controls()) {
-    QWidget* widget = Make(control);
+    QWidget* widget = Make(control, groups.at(std::size_t(control.group)));
     widget->setObjectName(layout::ObjectName(control));
-    widget->setParent(groups.at(std::size_t(control.group)));
     widget->setGeometry(control.place);
     const auto index = std::size_t(control.number - 1);
     switch (control.kind) {
