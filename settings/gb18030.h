@@ -18,4 +18,8 @@ namespace vormaline::gb18030 {
 std::string ToUtf8(std::string_view gb);
 std::string FromUtf8(std::string_view utf8);
 
+// Appends one code point as UTF-8. Surrogates are written like any other
+// code point, so that a UTF-16 file's unpaired ones survive the round trip.
+void AppendUtf8(std::string& out, char32_t cp);
+
 }  // namespace vormaline::gb18030

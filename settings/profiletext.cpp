@@ -152,24 +152,6 @@ Found Lookup(std::string_view text, bool dbcs, std::string_view section, std::st
 std::string GbkToUtf8(std::string_view s) { return gb18030::ToUtf8(s); }
 std::string Utf8ToGbk(std::string_view s) { return gb18030::FromUtf8(s); }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 // UTF-16 to UTF-8, keeping unpaired surrogates as three-byte sequences so that
 // converting back gives every code unit of the file as it was.
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
@@ -186,12 +168,12 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     if (u >= 0xD800 && u < 0xDC00 && k + 1 < units) {
       const uint32_t low = unit(k + 1);
       if (low >= 0xDC00 && low < 0xE000) {
-        AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+        gb18030::AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
         ++k;
         continue;
       }
     }
-    AppendUtf8(out, u);
+    gb18030::AppendUtf8(out, u);
   }
   return out;
 }
