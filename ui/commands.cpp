@@ -16,8 +16,8 @@ namespace {
 
 namespace keys = settingskeys;
 
-// One visibility change; a click of a pair's button makes two, in an order
-// Part 3.2 gives button by button.
+// One visibility change; a click of a pair's button makes two, in a fixed
+// order for each button.
 struct Shown {
   Button button;
   bool shown;
@@ -34,11 +34,10 @@ struct FieldRow {
   std::string_view key;  // in section 赛事说明
   Button clear;
   Button restore;
-  // The order of a click's two visibility changes, as Part 3.2 gives it: the
-  // motto's and rules' "清空" show the partner and then hide themselves, their
-  // "默认" hide themselves first; the venue pair, as in the original program,
-  // does the reverse. Both changes happen within one click, so a user sees no
-  // difference either way.
+  // The order of a click's two visibility changes: the motto's and rules'
+  // "清空" show the partner and then hide themselves, their "默认" hide
+  // themselves first; the venue pair does the reverse. Both changes happen
+  // within one click, so a user sees no difference either way.
   bool clearHidesFirst;
 };
 
