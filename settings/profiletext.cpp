@@ -88,13 +88,51 @@ Line ParseLine(std::string_view raw, bool dbcs) {
   return line;
 }
 
-// The end of the line that starts at `begin`: its first CR or LF. One plain
-// pass, so that a file whose lines all end in the same one of the two (CR
-// alone, say) is still read in linear time.
-size_t LineEnd(std::string_view text, size_t begin) {
-  size_t i = begin;
-  while (i < text.size() && !IsLineEnd(text[i])) ++i;
-  return i;
+// Walks the first section named `section`: hands every item line in it, in
+// order, to `visit(begin, end, line)` until that returns false. `insertAt`
+// ends behind the last line walked, item or header. Returns whether the
+// section was found. The next CR and the next LF are each searched for again
+// only once passed, so that the walk reads every byte about twice whatever the
+// line ends are (CR alone, say), with the library's fast byte search.
+template <class Visit>
+bool WalkSection(std::string_view text, bool dbcs, std::string_view section, size_t& insertAt,
+                 Visit visit) {
+  bool found = false;
+  const size_t n = text.size();
+  size_t nextCr = 0, nextLf = 0;
+  bool searched = false;
+  auto lineEnd = [&](size_t from) {
+    if (!searched || nextCr < from) nextCr = std::min(text.find('\r', from), n);
+    if (!searched || nextLf < from) nextLf = std::min(text.find('\n', from), n);
+    searched = true;
+    return std::min(nextCr, nextLf);
+  };
+  size_t i = 0;
+  while (i < n) {
+    while (i < n && IsLineEnd(text[i])) ++i;
+    if (i >= n) break;
+    const size_t begin = i;
+    i = lineEnd(i);
+    const std::string_view raw = text.substr(begin, i - begin);
+    if (!found) {
+      // Outside the wanted section only headers matter; skip the full parse.
+      const std::string_view t = Trim(raw);
+      if (t.empty() || t.front() != '[') continue;
+    }
+    const Line line = ParseLine(raw, dbcs);
+    if (line.kind == Line::kBlank) continue;
+    if (line.kind == Line::kHeader) {
+      if (found) break;
+      if (SameNameIn(line.name, section, dbcs)) {
+        found = true;
+        insertAt = i;
+      }
+      continue;
+    }
+    insertAt = i;
+    if (!visit(begin, i, line)) break;
+  }
+  return found;
 }
 
 struct Found {
@@ -110,40 +148,16 @@ struct Found {
 // The first section of that name counts, and in it the first key of that name.
 Found Lookup(std::string_view text, bool dbcs, std::string_view section, std::string_view key) {
   Found f;
-  bool inSection = false;
-  const size_t n = text.size();
-  size_t i = 0;
-  while (i < n) {
-    while (i < n && IsLineEnd(text[i])) ++i;
-    if (i >= n) break;
-    const size_t begin = i;
-    i = LineEnd(text, i);
-    const std::string_view raw = text.substr(begin, i - begin);
-    if (!inSection) {
-      // Outside the wanted section only headers matter; skip the full parse.
-      const std::string_view t = Trim(raw);
-      if (t.empty() || t.front() != '[') continue;
-    }
-    const Line line = ParseLine(raw, dbcs);
-    if (line.kind == Line::kBlank) continue;
-    if (line.kind == Line::kHeader) {
-      if (inSection) break;
-      if (SameNameIn(line.name, section, dbcs)) {
-        inSection = f.section = true;
-        f.insertAt = i;
-      }
-      continue;
-    }
-    f.insertAt = i;
-    if (SameNameIn(line.name, key, dbcs)) {
-      f.item = true;
-      f.lineBegin = begin;
-      f.lineEnd = i;
-      f.fileKey = line.name;
-      f.value = line.value;
-      break;
-    }
-  }
+  f.section =
+      WalkSection(text, dbcs, section, f.insertAt, [&](size_t begin, size_t end, const Line& line) {
+        if (!SameNameIn(line.name, key, dbcs)) return true;
+        f.item = true;
+        f.lineBegin = begin;
+        f.lineEnd = end;
+        f.fileKey = line.name;
+        f.value = line.value;
+        return false;
+      });
   return f;
 }
 
@@ -380,47 +394,14 @@ struct Slot {
   const Planned* latest = nullptr;  // the item last written to it
 };
 
-// Every item line of the first section of that name, scanned as Lookup does.
+// Every item line of the first section of that name, walked as Lookup walks it.
 bool ScanSection(std::string_view text, std::string_view section, size_t& insertAt,
                  std::vector<Slot>& slots) {
-  bool found = false;
-  const size_t n = text.size();
-  // The next CR and the next LF, each searched for again only once passed,
-  // so that the whole scan reads every byte about twice whatever the line
-  // ends are, with the library's fast byte search.
-  size_t nextCr = 0, nextLf = 0;
-  bool searched = false;
-  auto lineEnd = [&](size_t from) {
-    if (!searched || nextCr < from) nextCr = std::min(text.find('\r', from), n);
-    if (!searched || nextLf < from) nextLf = std::min(text.find('\n', from), n);
-    searched = true;
-    return std::min(nextCr, nextLf);
-  };
-  size_t i = 0;
-  while (i < n) {
-    while (i < n && IsLineEnd(text[i])) ++i;
-    if (i >= n) break;
-    const size_t begin = i;
-    i = lineEnd(i);
-    const std::string_view raw = text.substr(begin, i - begin);
-    if (!found) {
-      const std::string_view t = Trim(raw);
-      if (t.empty() || t.front() != '[') continue;
-    }
-    const Line line = ParseLine(raw, true);
-    if (line.kind == Line::kBlank) continue;
-    if (line.kind == Line::kHeader) {
-      if (found) break;
-      if (SameNameIn(line.name, section, true)) {
-        found = true;
-        insertAt = i;
-      }
-      continue;
-    }
-    insertAt = i;
-    slots.push_back({begin, i, line.name, line.value});
-  }
-  return found;
+  return WalkSection(text, true, section, insertAt,
+                     [&](size_t begin, size_t end, const Line& line) {
+                       slots.push_back({begin, end, line.name, line.value});
+                       return true;
+                     });
 }
 
 // An item to write, checked, with what its line needs.
