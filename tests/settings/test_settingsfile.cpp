@@ -570,11 +570,19 @@ class Child {
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = startup.hStdOutput = startup.hStdError = nul;
     PROCESS_INFORMATION info{};
-    const bool started = ::CreateProcessW(self, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                          nullptr, &startup, &info);
+    // Wine now and then refuses a start while many processes come and go
+    // (ERROR_INTERNAL_ERROR); a later try succeeds.
+    bool started = false;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 10 && !started; ++attempt) {
+      if (attempt > 0) ::Sleep(50 * attempt);
+      started = ::CreateProcessW(self, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                 &startup, &info);
+      if (!started) error = ::GetLastError();
+    }
     ::CloseHandle(nul);
     for (const wchar_t* variable : kVariables) ::SetEnvironmentVariableW(variable, nullptr);
-    EXPECT_TRUE(started) << ::GetLastError();
+    EXPECT_TRUE(started) << error;
     if (started) {
       ::CloseHandle(info.hThread);
       process_ = info.hProcess;
