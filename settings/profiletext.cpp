@@ -511,56 +511,13 @@ class Writer {
   char* at_;
 };
 
-// Nonzero when a byte of `w` is CR or LF: the high bit of such a byte is set
-// (a borrow may mark a byte after it as well, which does not change the
-// answer).
-template <typename Word>
-Word LineEndBits(Word w) {
-  constexpr Word kOnes = ~Word{0} / 255;
-  constexpr Word kHigh = kOnes * 0x80;
-  const Word cr = w ^ (kOnes * '\r');
-  const Word lf = w ^ (kOnes * '\n');
-  return ((cr - kOnes) & ~cr & kHigh) | ((lf - kOnes) & ~lf & kHigh);
-}
-
-// CopyText that also notes whether the text holds a line end, looking at the
-// words it moves anyway rather than reading the text again.
-char* CopyWatching(char* out, std::string_view text, uint64_t& lineEnds) {
-  const char* in = text.data();
-  const size_t n = text.size();
-  if (n >= 8 && n <= 16) {
-    uint64_t a, b;
-    std::memcpy(&a, in, 8);
-    std::memcpy(&b, in + n - 8, 8);
-    std::memcpy(out, &a, 8);
-    std::memcpy(out + n - 8, &b, 8);
-    lineEnds |= LineEndBits(a) | LineEndBits(b);
-  } else if (n >= 4 && n < 8) {
-    uint32_t a, b;
-    std::memcpy(&a, in, 4);
-    std::memcpy(&b, in + n - 4, 4);
-    std::memcpy(out, &a, 4);
-    std::memcpy(out + n - 4, &b, 4);
-    lineEnds |= LineEndBits(a) | LineEndBits(b);
-  } else if (n < 4) {
-    for (size_t i = 0; i < n; ++i) {
-      out[i] = in[i];
-      lineEnds |= IsLineEnd(in[i]) ? 1 : 0;
-    }
-  } else {
-    std::memcpy(out, in, n);
-    lineEnds |= text.find_first_of("\r\n") != std::string_view::npos ? 1 : 0;
-  }
-  return out + n;
-}
-
 // Writes the parts, each followed by the mark, then turns line ends into
-// blanks as for any value: a rare member that holds a lone CR or LF.
+// blanks as for any value: a rare member that holds a lone CR or LF. Looking
+// for them afterwards, over the written bytes at once, costs less than
+// checking each of tens of thousands of short parts on the way.
 void PutParts(Writer& w, const Planned& p) {
   const size_t begin = w.Used();
   const std::string_view end = p.partEnd;
-  uint64_t lineEnds = 0;
-  lineEnds |= end.find_first_of("\r\n") != std::string_view::npos && !p.parts->empty() ? 1 : 0;
   // Cursor and limit stay in locals, which the byte stores cannot alias.
   char* at = w.Cursor();
   char* limit = w.Limit();
@@ -572,7 +529,7 @@ void PutParts(Writer& w, const Planned& p) {
       at = w.Cursor();
       limit = w.Limit();
     }
-    at = CopyWatching(at, part, lineEnds);
+    at = CopyText(at, part);
     if (end.size() == 1) {
       *at++ = end.front();
     } else {
@@ -580,7 +537,6 @@ void PutParts(Writer& w, const Planned& p) {
     }
   }
   w.Skip(at);
-  if (lineEnds == 0) return;
   char* const stop = w.At(w.Used());
   for (const char lineEnd : {'\r', '\n'}) {
     for (char* c = w.At(begin);
