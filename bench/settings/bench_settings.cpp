@@ -13,12 +13,14 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "settings/workingstate.h"
 
@@ -100,16 +102,29 @@ Clock::duration ThreadCpuTime() {
   return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
+double Milliseconds(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The middle one of the durations: a flush of the shared disk now and then
+// takes many times the usual, and would otherwise decide which side looks
+// slower.
+double MedianMs(std::vector<Clock::duration> took) {
+  std::sort(took.begin(), took.end());
+  return took.empty() ? 0 : Milliseconds(took[took.size() / 2]);
+}
+
 // Runs the operation and its baseline alternately, each timed on its own, so
 // that both see the same moments of a shared disk. The benchmark's time is
-// the operation's; "baseline_ms" and "ratio" set it beside the baseline, and
-// "op_cpu_ms" and "baseline_cpu_ms" give the processor time of each.
+// the operation's; "op_ms" and "baseline_ms" are the medians of each, "ratio"
+// theirs, and "op_cpu_ms" and "baseline_cpu_ms" the mean processor time of
+// each.
 template <typename Operation, typename Baseline, typename Prepare>
 void Paired(benchmark::State& st, Operation operation, Baseline baseline, Prepare prepare) {
-  Clock::duration total[2] = {}, cpu[2] = {};
+  std::vector<Clock::duration> took[2];
+  Clock::duration cpu[2] = {};
   int turn = 0;
   for (auto _ : st) {
-    Clock::duration took[2] = {};
     for (int k = 0; k < 2; ++k) {
       const int which = (turn + k) % 2;
       prepare(which);
@@ -120,22 +135,20 @@ void Paired(benchmark::State& st, Operation operation, Baseline baseline, Prepar
       } else {
         baseline();
       }
-      took[which] = Clock::now() - start;
+      took[which].push_back(Clock::now() - start);
       cpu[which] += ThreadCpuTime() - startCpu;
     }
-    total[0] += took[0];
-    total[1] += took[1];
-    st.SetIterationTime(std::chrono::duration<double>(took[0]).count());
+    st.SetIterationTime(std::chrono::duration<double>(took[0].back()).count());
     turn ^= 1;
   }
   const double n = static_cast<double>(st.iterations());
-  const double op = std::chrono::duration<double, std::milli>(total[0]).count() / n;
-  const double base = std::chrono::duration<double, std::milli>(total[1]).count() / n;
+  const double op = MedianMs(took[0]);
+  const double base = MedianMs(took[1]);
   st.counters["op_ms"] = op;
   st.counters["baseline_ms"] = base;
   st.counters["ratio"] = op / base;
-  st.counters["op_cpu_ms"] = std::chrono::duration<double, std::milli>(cpu[0]).count() / n;
-  st.counters["baseline_cpu_ms"] = std::chrono::duration<double, std::milli>(cpu[1]).count() / n;
+  st.counters["op_cpu_ms"] = Milliseconds(cpu[0]) / n;
+  st.counters["baseline_cpu_ms"] = Milliseconds(cpu[1]) / n;
 }
 
 // SaveState with two large rosters, the state changing at every save, beside
