@@ -197,11 +197,17 @@ class WriterLock {
   }
 
  private:
-  // The file's full name, as the system spells it when it exists, in capitals
-  // (names are compared without case), hashed into a name for the mutex.
+  // The file's full name in capitals (names are compared without case),
+  // hashed into a name for the mutex. The folder's name is the one the system
+  // gives its open handle, so that two ways to the same folder meet; the file
+  // itself is not asked, since the name must not change when a first save
+  // creates the file while another copy waits for the lock.
   static std::wstring LockId(const std::filesystem::path& target) {
     std::wstring name;
-    Handle h(OpenExisting(target, 0));
+    const std::filesystem::path folder =
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(L".");
+    Handle h(::CreateFileW(folder.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (h.ok()) {
       name.resize(MAX_PATH);
       for (;;) {
@@ -213,6 +219,7 @@ class WriterLock {
         }
         name.resize(n + 1);
       }
+      if (!name.empty()) name += L"\\" + target.filename().wstring();
     }
     if (name.empty()) {
       name.resize(32768);

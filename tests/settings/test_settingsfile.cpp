@@ -707,7 +707,8 @@ TEST(SettingsFileConcurrency, SimultaneousWritersLoseNothing) {
   SettingsFile file(dir.settings());
   for (int c = 0; c < 2; ++c) {
     for (int i = 0; i < kWriterItems; ++i) {
-      EXPECT_EQ(file.ReadItem("s", Key(static_cast<char>('a' + c), i)), "v");
+      const std::string key = Key(static_cast<char>('a' + c), i);
+      EXPECT_EQ(file.ReadItem("s", key), "v") << key;
     }
   }
 }
