@@ -17,6 +17,10 @@ bool IsUtf8(std::string_view text);
 // GB18030 form); nothing when `utf8` is not well-formed, found in the same pass.
 std::optional<std::string> Utf8ToGb18030(std::string_view utf8);
 
+// Whether every byte of `gb` belongs to a GB18030 character, so that
+// RepairGb18030 would leave it as it is.
+bool IsGb18030(std::string_view gb);
+
 // `gb` with every byte that begins no GB18030 character (a stray 0x80 or 0xFF,
 // a lead byte without its trail) replaced by U+FFFD, as the window reads such
 // text. Otherwise a lead byte at the end of a line would take the line's CR

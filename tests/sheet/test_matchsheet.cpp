@@ -104,13 +104,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ComposeMatchSheetTest, NumbersGrowWithoutPadding) {
   MatchSheet input;
-  for (int i = 0; i < 12; ++i) input.firstRoster += "m\r\n";
+  for (int i = 0; i < 1001; ++i) input.firstRoster += "m\r\n";
   const ComposedSheet sheet = ComposeMatchSheet(input);
-  ASSERT_EQ(sheet.lineCount(), 12u);
-  EXPECT_EQ(sheet.line(0), "1\xA1\xA2m []VS[] \r\n");
-  EXPECT_EQ(sheet.line(8), "9\xA1\xA2m []VS[] \r\n");
-  EXPECT_EQ(sheet.line(9), "10\xA1\xA2m []VS[] \r\n");
-  EXPECT_EQ(sheet.line(11), "12\xA1\xA2m []VS[] \r\n");
+  ASSERT_EQ(sheet.lineCount(), 1001u);
+  for (const int number : {1, 9, 10, 12, 99, 100, 101, 999, 1000, 1001})
+    EXPECT_EQ(sheet.line(static_cast<std::size_t>(number - 1)),
+              std::to_string(number) + "\xA1\xA2m []VS[] \r\n");
 }
 
 }  // namespace
