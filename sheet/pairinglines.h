@@ -30,9 +30,25 @@ inline bool IsHigh(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 // run of such bytes right before it, back to `from`, has even length.
 inline bool BeginsCharacter(const char* from, const char* p) {
   if (p == from || !IsHigh(p[-1])) return true;
-  const char* q = p - 1;
-  while (q > from && IsHigh(q[-1])) --q;
-  return ((p - q) & 1) == 0;
+  // Names end in two-byte characters as often as not: the run is counted
+  // eight bytes at a time, nearest byte first.
+  std::size_t run = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    while (p - from >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p - 8, 8);
+      const int high = std::countl_one(word | ~kHighs) / 8;
+      run += static_cast<std::size_t>(high);
+      if (high < 8) return (run & 1) == 0;
+      p -= 8;
+    }
+  }
+  while (p > from && IsHigh(p[-1])) {
+    --p;
+    ++run;
+  }
+  return (run & 1) == 0;
 }
 
 // The first LF at or after `p`, or `end`. Names are a few bytes long, so the
