@@ -19,6 +19,9 @@ enum class LineEnds { kCrLf, kLfOrCrLf };
 struct RosterLines {
   std::string_view text;
   LineEnds ends = LineEnds::kCrLf;
+  // Known to be whole GB18030 characters (checked or converted), so that every
+  // CR and LF begins a character and none needs checking.
+  bool wholeCharacters = false;
 };
 
 namespace pairing_detail {
@@ -79,7 +82,8 @@ class NameCursor {
   explicit NameCursor(RosterLines roster)
       : next_(roster.text.data()),
         end_(roster.text.data() + roster.text.size()),
-        lfAlone_(roster.ends == LineEnds::kLfOrCrLf) {}
+        lfAlone_(roster.ends == LineEnds::kLfOrCrLf),
+        checked_(roster.wholeCharacters) {}
 
   // The next name as [begin, stop); false when there is none left.
   bool Next(const char*& begin, const char*& stop) {
@@ -92,13 +96,14 @@ class NameCursor {
         stop = next_ = end_;
         return true;
       }
-      const bool crBefore = lf > from && lf[-1] == '\r' && BeginsCharacter(from, lf - 1);
+      const bool crBefore =
+          lf > from && lf[-1] == '\r' && (checked_ || BeginsCharacter(from, lf - 1));
       if (crBefore) {
         stop = lf - 1;
         next_ = lf + 1;
         return true;
       }
-      if (lfAlone_ && BeginsCharacter(from, lf)) {
+      if (lfAlone_ && (checked_ || BeginsCharacter(from, lf))) {
         stop = lf;
         next_ = lf + 1;
         return true;
@@ -111,6 +116,7 @@ class NameCursor {
   const char* next_;
   const char* end_;
   bool lfAlone_;
+  bool checked_;
 };
 
 // A line number and its mark 、, counted up in decimal digits in place.

@@ -1,6 +1,7 @@
 #include "tools/sheettool.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,7 +104,7 @@ class ChunkWriter {
   }
 
  private:
-  static constexpr std::size_t kChunk = std::size_t{1} << 18;
+  static constexpr std::size_t kChunk = std::size_t{1} << 16;
 
   void Flush() {
     // After a failed write the rest is dropped: the run fails all the same.
@@ -208,31 +209,60 @@ bool LooksLikeUtf8(std::string_view text) {
 // end behind it for part of its character and join two names.
 class RosterFile {
  public:
+  RosterFile() = default;
+  RosterFile(const RosterFile&) = delete;
+  RosterFile& operator=(const RosterFile&) = delete;
+  ~RosterFile() {
+    if (mapped_ != nullptr) ::munmap(mapped_, content_.size());
+  }
+
   std::optional<Failure> Read(const std::string& file);
-  RosterLines lines() const { return {text_, LineEnds::kLfOrCrLf}; }
+  RosterLines lines() const { return {text_, LineEnds::kLfOrCrLf, true}; }
 
  private:
-  std::string content_;
-  std::string converted_;
+  bool Load(int fd);
+
+  void* mapped_ = nullptr;
+  std::string read_;          // the content, unless mapped
+  std::string_view content_;  // the file's bytes
+  std::string converted_;     // the names when the bytes do not serve as they are
   std::string_view text_;
 };
 
+// A regular file is mapped with its pages in place: they are the system's
+// cached copy, neither copied nor cleared. Anything else is read.
+bool RosterFile::Load(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    const auto size = static_cast<std::size_t>(info.st_size);
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (map != MAP_FAILED) {
+      mapped_ = map;
+      content_ = std::string_view(static_cast<const char*>(map), size);
+      return true;
+    }
+  }
+  if (!ReadAll(fd, read_)) return false;
+  content_ = read_;
+  return true;
+}
+
 std::optional<Failure> RosterFile::Read(const std::string& file) {
   if (file == "-") {
-    if (!ReadAll(STDIN_FILENO, content_))
+    if (!Load(STDIN_FILENO))
       return Failure{kExitUsage, "cannot read a roster from standard input: " + Reason(errno)};
   } else {
     int error = 0;
     const int fd = OpenForReading(file, error);
     if (fd < 0)
       return Failure{kExitUsage, "cannot read the roster file '" + file + "': " + Reason(error)};
-    const bool read = ReadAll(fd, content_);
+    const bool read = Load(fd);
     error = errno;
     ::close(fd);
     if (!read)
       return Failure{kExitUsage, "cannot read the roster file '" + file + "': " + Reason(error)};
   }
-  const std::string_view utf8 = std::string_view(content_).substr(
+  const std::string_view utf8 = content_.substr(
       content_.starts_with("\xEF\xBB\xBF") ? 3 : 0);  // a byte-order mark is no name
   if (std::optional<std::string> gb =
           LooksLikeUtf8(utf8) ? Utf8ToGb18030(utf8) : std::optional<std::string>()) {
@@ -241,7 +271,7 @@ std::optional<Failure> RosterFile::Read(const std::string& file) {
   } else if (IsGb18030(content_)) {
     text_ = content_;
   } else {
-    converted_ = RepairGb18030(content_);
+    converted_ = RepairGb18030(std::string(content_));
     text_ = converted_;
   }
   return std::nullopt;
