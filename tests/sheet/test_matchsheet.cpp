@@ -99,7 +99,16 @@ INSTANTIATE_TEST_SUITE_P(
                                 "b\rc []VS[] \r\n"},
                     // A lead byte takes the CR behind it, so that CR LF does not end the name.
                     PairingCase{"TwoByteCharactersKeepTheirBytes", "\x96|\r\n", "\x96\r\n",
-                                "1\xA1\xA2\x96| []VS[] \x96\r\n\r\n"}),
+                                "1\xA1\xA2\x96| []VS[] \x96\r\n\r\n"},
+                    // Long runs of two-byte characters before the CR: even, it ends
+                    // the name; odd, the last lead byte takes it.
+                    PairingCase{"LongRunsOfTwoByteCharacters",
+                                "\xD7\xDA\xD7\xDA\xD7\xDA\xD7\xDA\xD7\xDA\r\n"
+                                "abcdefgh\xD7\xDA\xD7\r\nb",
+                                "\xD7\xDA\xD7\xDA\xD7\xDA\xD7\xDA\xD7\r\nb",
+                                "1\xA1\xA2\xD7\xDA\xD7\xDA\xD7\xDA\xD7\xDA\xD7\xDA []VS[] "
+                                "\xD7\xDA\xD7\xDA\xD7\xDA\xD7\xDA\xD7\r\nb\r\n2\xA1\xA2"
+                                "abcdefgh\xD7\xDA\xD7\r\nb []VS[] \r\n"}),
     [](const testing::TestParamInfo<PairingCase>& info) { return info.param.name; });
 
 TEST(ComposeMatchSheetTest, NumbersGrowWithoutPadding) {
