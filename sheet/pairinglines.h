@@ -10,6 +10,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vormaline {
 
 // How a roster text separates its names. The roster box's text has CR LF
@@ -55,8 +59,19 @@ inline bool BeginsCharacter(const char* from, const char* p) {
 }
 
 // The first LF at or after `p`, or `end`. Names are a few bytes long, so the
-// search is inline, eight bytes at a time, rather than a library call a name.
+// search is inline rather than a library call a name, and looks at sixteen
+// bytes at once: a name of any usual length is then found without a loop
+// whose count varies and so defeats the branch predictor.
 inline const char* FindLf(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+    if (found != 0) return p + std::countr_zero(found);
+    p += 16;
+  }
+#else
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
     constexpr std::uint64_t kHighs = 0x8080808080808080ull;
@@ -70,6 +85,7 @@ inline const char* FindLf(const char* p, const char* end) {
       p += 8;
     }
   }
+#endif
   while (p < end && *p != '\n') ++p;
   return p;
 }
