@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "settings/gb18030.h"
+
 namespace vormaline::tools {
 
 namespace {
@@ -120,65 +122,7 @@ bool IsUtf8(std::string_view text) {
 }
 
 std::optional<std::string> Utf8ToGb18030(std::string_view utf8) {
-  // Made on the first character beyond ASCII: plain ASCII text, such as most
-  // arguments, needs no converter loaded.
-  struct Tables {
-    Iconv convert{"GB18030", "UTF-8"};
-    std::vector<Bytes> bmp = std::vector<Bytes>(0x10000);
-  };
-  Tables* tables = nullptr;
-  auto theTables = [&tables]() -> Tables& {
-    static Tables made;
-    return *(tables = &made);
-  };
-  // A character takes at most twice as many bytes in GB18030 as in UTF-8 (two
-  // UTF-8 bytes can become four), so the output is written through a pointer
-  // into a buffer of that size, cut to length at the end. The buffer is sized
-  // a slice of input at a time, so that only pages written are touched.
-  std::string out;
-  out.reserve(utf8.size() * 2);
-  std::size_t used = 0;
-  auto p = reinterpret_cast<const unsigned char*>(utf8.data());
-  const auto end = p + utf8.size();
-  while (p < end) {
-    constexpr std::ptrdiff_t kSlice = 1 << 15;
-    // A character may run up to three bytes past the slice's end.
-    const auto stop = p + std::min(end - p, kSlice);
-    const std::size_t need = used + 2 * static_cast<std::size_t>(stop - p + 3);
-    if (out.size() < need) out.resize(std::max(need, std::min(out.capacity(), need + 2 * kSlice)));
-    char* o = out.data() + used;
-    while (p < stop) {
-      const unsigned char* ascii = SkipAscii(p, stop);
-      o = std::copy(p, ascii, o);
-      if ((p = ascii) == stop) break;
-      const std::size_t n = Utf8Length(p, end);
-      if (n == 0) return std::nullopt;
-      Tables& t = tables ? *tables : theTables();
-      if (n <= 3) {
-        const unsigned code = n == 2
-                                  ? ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu)
-                                  : ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-        Bytes& known = t.bmp[code];
-        if (known.size == 0) {
-          known.size = static_cast<std::uint8_t>(t.convert.Convert(
-              std::string_view(reinterpret_cast<const char*>(p), n), known.data.data(), 4));
-          if (known.size == 0) return std::nullopt;  // never for well-formed text
-        }
-        // Room for all four: at least two output bytes per input byte are left.
-        std::memcpy(o, known.data.data(), 4);
-        o += known.size;
-      } else {
-        const std::size_t size =
-            t.convert.Convert(std::string_view(reinterpret_cast<const char*>(p), n), o, 4);
-        if (size == 0) return std::nullopt;
-        o += size;
-      }
-      p += n;
-    }
-    used = static_cast<std::size_t>(o - out.data());
-  }
-  out.resize(used);
-  return out;
+  return gb18030::FromWellFormedUtf8(utf8);
 }
 
 namespace {
