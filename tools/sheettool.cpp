@@ -230,10 +230,12 @@ class RosterFile {
 };
 
 // A regular file is mapped with its pages in place: they are the system's
-// cached copy, neither copied nor cleared. Anything else is read.
+// cached copy, neither copied nor cleared. Anything else is read, and so is
+// standard input that was partly read before (a map would start at its top).
 bool RosterFile::Load(int fd) {
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+      ::lseek(fd, 0, SEEK_CUR) == 0) {
     const auto size = static_cast<std::size_t>(info.st_size);
     void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     if (map != MAP_FAILED) {
