@@ -51,9 +51,14 @@ elapsed() {
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", v[int((NR + 1) / 2)] }'; }
 
-tool_gbk() { compose gbk | cat >/dev/null; }
-tool_utf8() { compose utf8 | cat >/dev/null; }
-other_gbk() { compose gbk "$other" | cat >/dev/null; }
+# Each pipeline's first command is a plain command, as cat is in the limit: a
+# shell function there would run in a subshell of its own, one fork more.
+common=(--gbk --settings "$settings" --time "2024-03-05 08:07")
+gbk_args=("${common[@]}" --first "$work/first.gbk" --second "$work/second.gbk")
+utf8_args=("${common[@]}" --first "$work/first.utf8" --second "$work/second.utf8")
+tool_gbk() { "$tool" "${gbk_args[@]}" | cat >/dev/null; }
+tool_utf8() { "$tool" "${utf8_args[@]}" | cat >/dev/null; }
+other_gbk() { "$other" "${gbk_args[@]}" | cat >/dev/null; }
 limit() { cat "$work/sheet" | cat >/dev/null; }
 
 : >"$work/t.gbk"; : >"$work/t.utf8"; : >"$work/t.cat"; : >"$work/t.other"

@@ -4,6 +4,7 @@
 // the same on every platform. A settings file with a byte-order mark is in
 // Unicode while the program's texts are GBK; this is the bridge.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,12 @@ namespace vormaline::gb18030 {
 // before kept.
 std::string ToUtf8(std::string_view gb);
 std::string FromUtf8(std::string_view utf8);
+
+// Strictly well-formed UTF-8 (no overlong forms, surrogates or values beyond
+// U+10FFFF) as GB18030; nothing when `utf8` is not well-formed or holds one
+// of the few characters GB18030 as read here has no code for. Made for long
+// texts: a file of names converted in one pass.
+std::optional<std::string> FromWellFormedUtf8(std::string_view utf8);
 
 // Appends one code point as UTF-8. Surrogates are written like any other
 // code point, so that a UTF-16 file's unpaired ones survive the round trip.

@@ -1,9 +1,7 @@
 #include "sheet/matchsheet.h"
 
 #include <algorithm>
-#include <charconv>
-
-#include "sheet/splitviews.h"
+#include "sheet/pairinglines.h"
 
 namespace vormaline {
 
@@ -32,10 +30,16 @@ constexpr std::string_view kPassword =
     "\xA1\xBD\xA1\xBC\xCD\xB3\xD2\xBB\xC3\xDC\xC2\xEB\xA3\xBA";  // 〗〖统一密码：
 constexpr std::string_view kClose = "\xA1\xBD";                  // 〗
 constexpr std::string_view kCrLf = "\r\n";
-constexpr std::string_view kNumberMark = "\xA1\xA2";  // 、
-constexpr std::string_view kPairing = " []VS[] ";
 
-std::string ComposeHeader(const MatchSheet& s) {
+// At most how many names a roster text can hold: every name but the last
+// takes at least its CR LF.
+std::size_t MostNames(std::string_view roster) {
+  return roster.empty() ? 0 : roster.size() / kCrLf.size() + 1;
+}
+
+}  // namespace
+
+std::string ComposeSheetHeader(const EventFields& s) {
   const std::string_view pieces[] = {
       kBanner, s.firstClan, kVersus,     s.secondClan, kClose,     " \r\n", kRule,   kMotto,
       s.motto, kRules,      s.rules,     kTime,        s.time,     kVenue,  s.venue, kCrLf,
@@ -48,57 +52,59 @@ std::string ComposeHeader(const MatchSheet& s) {
   return header;
 }
 
-std::size_t DecimalDigits(std::size_t n) {
-  std::size_t digits = 1;
-  while (n >= 10) {
-    n /= 10;
-    ++digits;
-  }
-  return digits;
-}
-
-// At most how many members a roster text can hold: every member but the last
-// takes at least its CR LF.
-std::size_t MostMembers(std::string_view roster) {
-  return roster.empty() ? 0 : roster.size() / kCrLf.size() + 1;
-}
-
-}  // namespace
-
 std::string_view ComposedSheet::line(std::size_t index) const {
   const std::size_t begin = index == 0 ? 0 : lineEnds[index - 1];
   return std::string_view(lines).substr(begin, lineEnds[index] - begin);
 }
 
+namespace {
+
+// The lines grow in one string, whose pages are first written where the lines
+// go; its capacity is reserved once, from a bound worked out from the rosters.
+class StringSink {
+ public:
+  StringSink(ComposedSheet& sheet, std::size_t bound, std::size_t lines) : sheet_(sheet) {
+    sheet_.lines.reserve(bound);
+    sheet_.lineEnds.reserve(lines);
+  }
+  ~StringSink() { sheet_.lines.resize(size_); }
+
+  char* Reserve(std::size_t n) {
+    std::string& lines = sheet_.lines;
+    if (lines.size() - size_ < n) {
+      // Zero-filled a slice at a time, just ahead of the writing.
+      lines.resize(std::max({size_ + n, lines.size() + (std::size_t{1} << 16),
+                             std::min(lines.capacity(), lines.size() * 2)}));
+    }
+    return lines.data() + size_;
+  }
+  void Commit(char* end) {
+    size_ = static_cast<std::size_t>(end - sheet_.lines.data());
+    sheet_.lineEnds.push_back(size_);
+  }
+
+  // The shortest pairing line: "1、 []VS[] " and CR LF.
+  static constexpr std::size_t kMinLine = 13;
+
+ private:
+  ComposedSheet& sheet_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace
+
 ComposedSheet ComposeMatchSheet(const MatchSheet& sheet) {
   ComposedSheet result;
-  result.header = ComposeHeader(sheet);
-
-  // One allocation each for the lines and their ends, at a bound worked out
-  // from the roster sizes; pages beyond what is written are never touched.
-  const std::size_t most =
-      std::max(MostMembers(sheet.firstRoster), MostMembers(sheet.secondRoster));
-  const std::size_t perLine =
-      DecimalDigits(most) + kNumberMark.size() + kPairing.size() + kCrLf.size();
-  result.lines.reserve(sheet.firstRoster.size() + sheet.secondRoster.size() + most * perLine);
-  result.lineEnds.reserve(most);
-
-  split_detail::MemberCursor a(sheet.firstRoster, kCrLf);
-  split_detail::MemberCursor b(sheet.secondRoster, kCrLf);
-  std::string& out = result.lines;
-  char number[24];
-  for (std::size_t i = 1;; ++i) {
-    std::string_view first, second;
-    const bool hasFirst = a.Next(first);
-    const bool hasSecond = b.Next(second);
-    if (!hasFirst && !hasSecond) break;
-    out.append(number, std::to_chars(number, number + sizeof number, i).ptr);
-    out += kNumberMark;
-    out += first;
-    out += kPairing;
-    out += second;
-    out += kCrLf;
-    result.lineEnds.push_back(out.size());
+  result.header = ComposeSheetHeader(sheet);
+  // Each line holds at most its number (20 digits), its two names and the
+  // fixed bytes.
+  const std::size_t most = std::max(MostNames(sheet.firstRoster), MostNames(sheet.secondRoster));
+  {
+    StringSink sink(result,
+                    sheet.firstRoster.size() + sheet.secondRoster.size() +
+                        most * (20 + StringSink::kMinLine) + kPairingLineSlack,
+                    most);
+    WritePairingLines({sheet.firstRoster}, {sheet.secondRoster}, sink);
   }
   return result;
 }

@@ -45,4 +45,8 @@ struct ComposedSheet {
 
 ComposedSheet ComposeMatchSheet(const MatchSheet& sheet);
 
+// The sheet's header alone: the banner and the description, ending with a rule
+// line; the pairing lines follow it (see sheet/pairinglines.h).
+std::string ComposeSheetHeader(const EventFields& fields);
+
 }  // namespace vormaline

@@ -54,7 +54,7 @@ inline const char* NextSeparator(const char* from, const char* end, std::string_
 }
 
 // The members of a text one at a time, by the same rule as SplitText without a
-// maximum: for walking two rosters side by side without listing them first.
+// maximum.
 class MemberCursor {
  public:
   MemberCursor(std::string_view text, std::string_view separator)

@@ -1,6 +1,7 @@
 #include "tools/sheettool.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "settings/settingskeys.h"
 #include "settings/workingstate.h"
 #include "sheet/matchsheet.h"
+#include "sheet/pairinglines.h"
 #include "sheet/timestamp.h"
 #include "tools/textcodec.h"
 
@@ -80,6 +82,59 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// The sheet streamed out in large chunks from one buffer that is filled and
+// written again and again: its pages stay in the cache and fault only once,
+// and the reader of a pipe takes each chunk while the next is made.
+class ChunkWriter {
+ public:
+  explicit ChunkWriter(int fd) : fd_(fd), buffer_(kChunk, '\0') {}
+
+  char* Reserve(std::size_t n) {
+    if (buffer_.size() - used_ < n) {
+      Flush();
+      if (buffer_.size() < n) buffer_.resize(n);  // a line longer than a chunk
+    }
+    return buffer_.data() + used_;
+  }
+  void Commit(char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+  // Whether everything reached the descriptor.
+  bool Finish() {
+    Flush();
+    return ok_;
+  }
+
+ private:
+  static constexpr std::size_t kChunk = std::size_t{1} << 16;
+
+  void Flush() {
+    // After a failed write the rest is dropped: the run fails all the same.
+    ok_ = ok_ && WriteAll(fd_, std::string_view(buffer_.data(), used_));
+    used_ = 0;
+  }
+
+  int fd_;
+  std::string buffer_;
+  std::size_t used_ = 0;
+  bool ok_ = true;
+};
+
+// Lines appended to a string, for the text that is converted before it goes out.
+class StringAppender {
+ public:
+  explicit StringAppender(std::string& text) : text_(text), used_(text.size()) {}
+
+  char* Reserve(std::size_t n) {
+    if (text_.size() - used_ < n) text_.resize(std::max(used_ + n, 2 * text_.size()));
+    return text_.data() + used_;
+  }
+  void Commit(char* end) { used_ = static_cast<std::size_t>(end - text_.data()); }
+  void Finish() { text_.resize(used_); }
+
+ private:
+  std::string& text_;
+  std::size_t used_;
+};
+
 int Report(const Failure& failure) {
   std::string text;
   text.append(kName).append(": ").append(failure.message).append("\n");
@@ -101,16 +156,12 @@ std::string Reason(int error) { return std::generic_category().message(error); }
 bool ReadAll(int fd, std::string& content) {
   struct stat info {};
   std::size_t expected = 1 << 16;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    expected = static_cast<std::size_t>(info.st_size) + 1;  // one more to see the end
-    // Room for a CR before every LF, so that a roster's text is made in this
-    // buffer; pages never written are never touched.
-    content.reserve(2 * expected);
-  }
+  // A regular file's size is known: one byte of room beyond it shows the end
+  // without growing the buffer, whose every new page costs a fault.
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+    expected = static_cast<std::size_t>(info.st_size) + 1;
   std::size_t size = content.size();
   for (;;) {
-    // A regular file's size is known: one byte of room beyond it shows the end
-    // without growing the buffer, whose every new page costs a fault.
     if (content.size() == size) content.resize(size + expected);
     const ssize_t n = ::read(fd, content.data() + size, content.size() - size);
     if (n == 0) break;
@@ -151,47 +202,81 @@ bool LooksLikeUtf8(std::string_view text) {
   return IsUtf8(text.substr(0, cut));
 }
 
-// A roster file's names as the roster box holds them: GB18030 bytes, CR LF
-// between lines. Files made here are UTF-8; files made on the other system
-// are GBK, which is what a file that is not UTF-8 is taken for.
-std::string RosterText(std::string content) {
-  const std::string_view utf8 = std::string_view(content).substr(
-      content.starts_with("\xEF\xBB\xBF") ? 3 : 0);  // a byte-order mark is no name
+// A roster file's names, GB18030 bytes with LF or CR LF between lines. Files
+// made here are UTF-8; files made on the other system are GBK, which is what
+// a file that is not UTF-8 is taken for. A GBK file is used as it was read
+// unless a byte in it begins no character: such a byte would take the line
+// end behind it for part of its character and join two names.
+class RosterFile {
+ public:
+  RosterFile() = default;
+  RosterFile(const RosterFile&) = delete;
+  RosterFile& operator=(const RosterFile&) = delete;
+  ~RosterFile() {
+    if (mapped_ != nullptr) ::munmap(mapped_, content_.size());
+  }
+
+  std::optional<Failure> Read(const std::string& file);
+  RosterLines lines() const { return {text_, LineEnds::kLfOrCrLf, true}; }
+
+ private:
+  bool Load(int fd);
+
+  void* mapped_ = nullptr;
+  std::string read_;          // the content, unless mapped
+  std::string_view content_;  // the file's bytes
+  std::string converted_;     // the names when the bytes do not serve as they are
+  std::string_view text_;
+};
+
+// A regular file is mapped with its pages in place: they are the system's
+// cached copy, neither copied nor cleared. Anything else is read, and so is
+// standard input that was partly read before (a map would start at its top).
+bool RosterFile::Load(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+      ::lseek(fd, 0, SEEK_CUR) == 0) {
+    const auto size = static_cast<std::size_t>(info.st_size);
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (map != MAP_FAILED) {
+      mapped_ = map;
+      content_ = std::string_view(static_cast<const char*>(map), size);
+      return true;
+    }
+  }
+  if (!ReadAll(fd, read_)) return false;
+  content_ = read_;
+  return true;
+}
+
+std::optional<Failure> RosterFile::Read(const std::string& file) {
+  if (file == "-") {
+    if (!Load(STDIN_FILENO))
+      return Failure{kExitUsage, "cannot read a roster from standard input: " + Reason(errno)};
+  } else {
+    int error = 0;
+    const int fd = OpenForReading(file, error);
+    if (fd < 0)
+      return Failure{kExitUsage, "cannot read the roster file '" + file + "': " + Reason(error)};
+    const bool read = Load(fd);
+    error = errno;
+    ::close(fd);
+    if (!read)
+      return Failure{kExitUsage, "cannot read the roster file '" + file + "': " + Reason(error)};
+  }
+  const std::string_view utf8 = content_.substr(
+      content_.starts_with("\xEF\xBB\xBF") ? 3 : 0);  // a byte-order mark is no name
   if (std::optional<std::string> gb =
           LooksLikeUtf8(utf8) ? Utf8ToGb18030(utf8) : std::optional<std::string>()) {
-    content = std::move(*gb);
+    converted_ = std::move(*gb);
+    text_ = converted_;
+  } else if (IsGb18030(content_)) {
+    text_ = content_;
   } else {
-    content = RepairGb18030(std::move(content));
+    converted_ = RepairGb18030(std::string(content_));
+    text_ = converted_;
   }
-  // LF alone ends a line too; a CR goes before it. Neither CR nor LF is ever
-  // part of a two-byte or four-byte character, so the bytes can be looked at
-  // one by one. Names are short: plain loops without branches beat a search
-  // call per line.
-  const std::size_t size = content.size();
-  const char* in = content.data();
-  std::size_t bare = size > 0 && in[0] == '\n';
-  for (std::size_t i = 1; i < size; ++i) bare += (in[i] == '\n') & (in[i - 1] != '\r');
-  if (bare == 0) return content;
-  // Widened in place from the back, within the room ReadAll left, so that no
-  // second buffer's pages are touched: the write position stays at or after
-  // the read position, so nothing is overwritten before it is read.
-  content.resize(size + bare);
-  char* const text = content.data();
-  std::size_t out = size + bare;
-  for (std::size_t i = size - 1; i > 0; --i) {
-    const char c = text[i];
-    text[--out] = c;
-    const bool addCr = (c == '\n') & (text[i - 1] != '\r');
-    out -= addCr;
-    // Arithmetic rather than a choice, which the compiler would make a branch.
-    text[out] = static_cast<char>(c ^ (addCr * (c ^ '\r')));
-  }
-  // The first byte is at its place already, or a bare LF with room for its CR.
-  if (out == 2) {
-    text[1] = '\n';
-    text[0] = '\r';
-  }
-  return content;
+  return std::nullopt;
 }
 
 struct Options {
@@ -286,26 +371,6 @@ std::optional<Failure> ParseArguments(std::span<const std::string_view> args, Op
   return std::nullopt;
 }
 
-std::optional<Failure> ReadRoster(const std::string& file, std::string& text) {
-  std::string content;
-  if (file == "-") {
-    if (!ReadAll(STDIN_FILENO, content))
-      return Failure{kExitUsage, "cannot read a roster from standard input: " + Reason(errno)};
-  } else {
-    int error = 0;
-    const int fd = OpenForReading(file, error);
-    if (fd < 0)
-      return Failure{kExitUsage, "cannot read the roster file '" + file + "': " + Reason(error)};
-    const bool read = ReadAll(fd, content);
-    error = errno;
-    ::close(fd);
-    if (!read)
-      return Failure{kExitUsage, "cannot read the roster file '" + file + "': " + Reason(error)};
-  }
-  text = RosterText(std::move(content));
-  return std::nullopt;
-}
-
 // The settings file must be there and readable: its reader turns every
 // failure into empty texts, which would make a sheet of nothing.
 std::optional<Failure> CheckSettingsFile(const std::filesystem::path& path) {
@@ -359,14 +424,13 @@ int RunSheetTool(std::span<const std::string_view> args, const std::filesystem::
                : kExitSettings;
 
   MatchSheet sheet;
-  std::optional<std::string> firstRoster, secondRoster;
+  std::optional<RosterFile> firstRoster, secondRoster;
   if (options.firstRosterFile) {
-    firstRoster.emplace();
-    if (auto failure = ReadRoster(*options.firstRosterFile, *firstRoster)) return Report(*failure);
+    if (auto failure = firstRoster.emplace().Read(*options.firstRosterFile))
+      return Report(*failure);
   }
   if (options.secondRosterFile) {
-    secondRoster.emplace();
-    if (auto failure = ReadRoster(*options.secondRosterFile, *secondRoster))
+    if (auto failure = secondRoster.emplace().Read(*options.secondRosterFile))
       return Report(*failure);
   }
 
@@ -398,21 +462,29 @@ int RunSheetTool(std::span<const std::string_view> args, const std::filesystem::
   apply(options.firstClan, sheet.firstClan);
   apply(options.secondClan, sheet.secondClan);
   sheet.time = options.time ? std::move(*options.time) : Now();
-  apply(firstRoster, sheet.firstRoster);
-  apply(secondRoster, sheet.secondRoster);
+  const RosterLines first = firstRoster ? firstRoster->lines() : RosterLines{sheet.firstRoster};
+  const RosterLines second = secondRoster ? secondRoster->lines() : RosterLines{sheet.secondRoster};
 
-  const ComposedSheet composed = ComposeMatchSheet(sheet);
   bool written;
   if (options.gbk) {
-    written = WriteAll(STDOUT_FILENO, composed.header) && WriteAll(STDOUT_FILENO, composed.lines);
+    ChunkWriter out(STDOUT_FILENO);
+    const std::string header = ComposeSheetHeader(sheet);
+    char* const at = out.Reserve(header.size());
+    out.Commit(std::copy(header.begin(), header.end(), at));
+    WritePairingLines(first, second, out);
+    written = out.Finish();
   } else {
-    std::string utf8 = Gb18030ToUtf8(composed.text());
-    std::size_t out = 0;
+    std::string text = ComposeSheetHeader(sheet);
+    StringAppender out(text);
+    WritePairingLines(first, second, out);
+    out.Finish();
+    std::string utf8 = Gb18030ToUtf8(text);
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
       if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
-      utf8[out++] = utf8[i];
+      utf8[kept++] = utf8[i];
     }
-    utf8.resize(out);
+    utf8.resize(kept);
     written = WriteAll(STDOUT_FILENO, utf8);
   }
   if (!written) return Report({kExitSettings, "cannot write the sheet: " + Reason(errno)});

@@ -2,6 +2,10 @@
 
 #include <iconv.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -10,6 +14,8 @@
 #include <optional>
 #include <stdexcept>
 #include <vector>
+
+#include "settings/gb18030.h"
 
 namespace vormaline::tools {
 
@@ -116,44 +122,87 @@ bool IsUtf8(std::string_view text) {
 }
 
 std::optional<std::string> Utf8ToGb18030(std::string_view utf8) {
-  static Iconv convert("GB18030", "UTF-8");
-  static std::vector<Bytes> bmp(0x10000);
-  // A character takes at most twice as many bytes in GB18030 as in UTF-8 (two
-  // UTF-8 bytes can become four), so the output is written through a pointer
-  // into a buffer of that size and cut to length at the end.
-  std::string out(utf8.size() * 2, '\0');
-  char* o = out.data();
-  auto p = reinterpret_cast<const unsigned char*>(utf8.data());
-  const auto end = p + utf8.size();
+  return gb18030::FromWellFormedUtf8(utf8);
+}
+
+namespace {
+
+// Whether [p, end) holds whole GB18030 characters only; `p` begins one.
+bool IsGb18030Scalar(const unsigned char* p, const unsigned char* end) {
   while (p < end) {
-    const unsigned char* ascii = SkipAscii(p, end);
-    o = std::copy(p, ascii, o);
-    if ((p = ascii) == end) break;
-    const std::size_t n = Utf8Length(p, end);
-    if (n == 0) return std::nullopt;
-    if (n <= 3) {
-      const unsigned code = n == 2
-                                ? ((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu)
-                                : ((p[0] & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-      Bytes& known = bmp[code];
-      if (known.size == 0) {
-        known.size = static_cast<std::uint8_t>(convert.Convert(
-            std::string_view(reinterpret_cast<const char*>(p), n), known.data.data(), 4));
-        if (known.size == 0) return std::nullopt;  // never for well-formed text
-      }
-      // Room for all four: at least two output bytes per input byte are left.
-      std::memcpy(o, known.data.data(), 4);
-      o += known.size;
-    } else {
-      const std::size_t size =
-          convert.Convert(std::string_view(reinterpret_cast<const char*>(p), n), o, 4);
-      if (size == 0) return std::nullopt;
-      o += size;
-    }
+    const std::size_t n = Gb18030Length(p, end);
+    if (n == 0) return false;
     p += n;
   }
-  out.resize(static_cast<std::size_t>(o - out.data()));
-  return out;
+  return true;
+}
+
+#if defined(__SSE2__)
+// One bit a byte for 64 bytes from `p`: where `test` gives 0xFF.
+template <typename Test>
+std::uint64_t Mask64(const unsigned char* p, Test test) {
+  std::uint64_t mask = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    mask |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(test(bytes))))
+            << (16 * i);
+  }
+  return mask;
+}
+#endif
+
+}  // namespace
+
+bool IsGb18030(std::string_view gb) {
+  auto p = reinterpret_cast<const unsigned char*>(gb.data());
+  const auto end = p + gb.size();
+#if defined(__SSE2__)
+  // 64 bytes at a time, each block beginning at a character. A byte of 0x80
+  // or above begins a character and takes the byte after it: which bytes are
+  // second bytes follows from the runs of such bytes, with carries (odd runs
+  // starting at even bits and the like) instead of a walk byte by byte.
+  constexpr std::uint64_t kEvenBits = 0x5555555555555555ull;
+  while (end - p >= 64) {
+    const std::uint64_t high = Mask64(p, [](__m128i b) { return b; });
+    if (high == 0) {
+      p += 64;
+      continue;
+    }
+    const std::uint64_t oddStarts = high & ~kEvenBits & ~(high << 1);
+    std::uint64_t evenStarts;
+    __builtin_add_overflow(oddStarts, high, &evenStarts);
+    const std::uint64_t second = (kEvenBits ^ (evenStarts << 1)) & (high << 1);
+    const std::uint64_t leads = high & ~second;
+    // A second byte 0x40..0xFE but 0x7F completes a two-byte character, and a
+    // lead byte is 0x81..0xFE; anything else (a four-byte character's digit
+    // or a fault) is looked at byte by byte.
+    const std::uint64_t trail = Mask64(p, [](__m128i b) {
+      const __m128i atLeast40 = _mm_cmpeq_epi8(_mm_max_epu8(b, _mm_set1_epi8(0x40)), b);
+      const __m128i is7F = _mm_cmpeq_epi8(b, _mm_set1_epi8(0x7F));
+      const __m128i isFF = _mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(0xFF)));
+      return _mm_andnot_si128(_mm_or_si128(is7F, isFF), atLeast40);
+    });
+    const std::uint64_t badLead = Mask64(p, [](__m128i b) {
+      return _mm_or_si128(_mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(0x80))),
+                          _mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(0xFF))));
+    });
+    if ((leads & badLead) != 0) return false;
+    // The last byte's second byte lies in the next block, which begins at it.
+    const bool carry = (leads >> 63) != 0;
+    if ((second & ~trail) != 0) {
+      const unsigned char* q = p;
+      while (q < p + 64) {
+        const std::size_t n = Gb18030Length(q, end);
+        if (n == 0) return false;
+        q += n;
+      }
+      p = q;
+    } else {
+      p += carry ? 63 : 64;
+    }
+  }
+#endif
+  return IsGb18030Scalar(p, end);
 }
 
 std::string RepairGb18030(std::string gb) {

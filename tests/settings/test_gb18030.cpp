@@ -173,6 +173,9 @@ TEST(Gb18030AgainstCLibrary, EveryCodePointEncodesAlike) {
     if (cp >= 0xD800 && cp < 0xE000) continue;
     const std::string in = Utf8Of(cp);
     ASSERT_EQ(FromUtf8(in), reference(in)) << std::hex << static_cast<uint32_t>(cp);
+    // Nothing for the few code points without a code, where the C library fails too.
+    ASSERT_EQ(FromWellFormedUtf8(in).value_or(std::string(in.size(), '?')), reference(in))
+        << std::hex << static_cast<uint32_t>(cp);
   }
 }
 

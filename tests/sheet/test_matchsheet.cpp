@@ -99,18 +99,26 @@ INSTANTIATE_TEST_SUITE_P(
                                 "b\rc []VS[] \r\n"},
                     // A lead byte takes the CR behind it, so that CR LF does not end the name.
                     PairingCase{"TwoByteCharactersKeepTheirBytes", "\x96|\r\n", "\x96\r\n",
-                                "1\xA1\xA2\x96| []VS[] \x96\r\n\r\n"}),
+                                "1\xA1\xA2\x96| []VS[] \x96\r\n\r\n"},
+                    // Long runs of two-byte characters before the CR: even, it ends
+                    // the name; odd, the last lead byte takes it.
+                    PairingCase{"LongRunsOfTwoByteCharacters",
+                                "\xD7\xDA\xD7\xDA\xD7\xDA\xD7\xDA\xD7\xDA\r\n"
+                                "abcdefgh\xD7\xDA\xD7\r\nb",
+                                "\xD7\xDA\xD7\xDA\xD7\xDA\xD7\xDA\xD7\r\nb",
+                                "1\xA1\xA2\xD7\xDA\xD7\xDA\xD7\xDA\xD7\xDA\xD7\xDA []VS[] "
+                                "\xD7\xDA\xD7\xDA\xD7\xDA\xD7\xDA\xD7\r\nb\r\n2\xA1\xA2"
+                                "abcdefgh\xD7\xDA\xD7\r\nb []VS[] \r\n"}),
     [](const testing::TestParamInfo<PairingCase>& info) { return info.param.name; });
 
 TEST(ComposeMatchSheetTest, NumbersGrowWithoutPadding) {
   MatchSheet input;
-  for (int i = 0; i < 12; ++i) input.firstRoster += "m\r\n";
+  for (int i = 0; i < 1001; ++i) input.firstRoster += "m\r\n";
   const ComposedSheet sheet = ComposeMatchSheet(input);
-  ASSERT_EQ(sheet.lineCount(), 12u);
-  EXPECT_EQ(sheet.line(0), "1\xA1\xA2m []VS[] \r\n");
-  EXPECT_EQ(sheet.line(8), "9\xA1\xA2m []VS[] \r\n");
-  EXPECT_EQ(sheet.line(9), "10\xA1\xA2m []VS[] \r\n");
-  EXPECT_EQ(sheet.line(11), "12\xA1\xA2m []VS[] \r\n");
+  ASSERT_EQ(sheet.lineCount(), 1001u);
+  for (const int number : {1, 9, 10, 12, 99, 100, 101, 999, 1000, 1001})
+    EXPECT_EQ(sheet.line(static_cast<std::size_t>(number - 1)),
+              std::to_string(number) + "\xA1\xA2m []VS[] \r\n");
 }
 
 }  // namespace

@@ -283,8 +283,31 @@ struct Input {
   std::string secondBox;
 };
 
+// Long rosters: names of GBK and four-byte characters, with LF in the file
+// and CR LF in the box, the file's names far beyond the first few kilobytes
+// broken when `brokenAt` is given, and one name longer than the output's chunks.
+Input LongRosters(const char* name, std::size_t brokenAt = 0) {
+  Input in{name, "", "", "", ""};
+  for (std::size_t i = 0; i < 20000; ++i) {
+    std::string member = i % 3 == 0 ? "\xD7\xDA\xD6\xBC" : "k\x94\x39\xFC\x36";
+    member.append(i % 7, 'z');
+    std::string boxMember = member;
+    if (brokenAt != 0 && i % brokenAt == brokenAt - 1) {
+      member += '\xD7';  // a lead byte without its trail byte at the line's end
+      boxMember += "\x84\x31\xA4\x37";
+    }
+    in.firstFile += member + "\n";
+    in.firstBox += boxMember + "\r\n";
+  }
+  in.secondFile = std::string(100000, 'w') + "\r\nx\r\n";
+  in.secondBox = in.secondFile;
+  return in;
+}
+
 TEST(SheetToolTest, GbkOutputIsTheWindowsComposition) {
   const std::vector<Input> inputs = {
+      LongRosters("long rosters"),
+      LongRosters("long rosters, broken far in", 4999),
       {"empty rosters", "", "", "", ""},
       {"uneven, no final line break", "a\nb\nc", "x", "a\r\nb\r\nc", "x"},
       {"empty lines keep their places", "a\n\n\nb\n", "\n", "a\r\n\r\n\r\nb\r\n", "\r\n"},
@@ -293,6 +316,7 @@ TEST(SheetToolTest, GbkOutputIsTheWindowsComposition) {
        "\x96\x7C|\r\n\xD2\xD2\r\n", "\x96\x7C\r\n\x94\x39\xFC\x36!\r\n"},
       {"byte-order mark", "\xEF\xBB\xBF\xE4\xB9\x99\r\nb", "", "\xD2\xD2\r\nb", ""},
       {"lone CR stays in the name", "a\rb\nc", "", "a\rb\r\nc", ""},
+      {"only the CR right before LF ends a line", "a\r\r\nb\r", "\r\n\n", "a\r\r\nb\r", "\r\n\r\n"},
       // A cut-off character at a line's end would take the CR for its trail
       // byte and join two names; it becomes U+FFFD, as in the window.
       {"broken GBK", "a\xD7\r\nb\xFF\r\n", "", "a\x84\x31\xA4\x37\r\nb\x84\x31\xA4\x37\r\n", ""},

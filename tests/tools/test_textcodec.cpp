@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 
 namespace vormaline::tools {
@@ -54,6 +56,28 @@ TEST(TextCodecTest, RepairReplacesBytesThatBeginNoCharacter) {
   EXPECT_EQ(RepairGb18030("\x80\xFF"), r + r);
   EXPECT_EQ(RepairGb18030("\x94\x39\xFC"), r + "9" + r);  // four-byte form cut off
   EXPECT_EQ(RepairGb18030("z\xD7"), "z" + r);
+}
+
+// The check of whole characters goes 64 bytes at a time; it must agree with
+// the repair, which goes character by character, wherever the characters and
+// the faults fall against those blocks.
+TEST(TextCodecTest, TellsWholeGb18030AsTheRepairDoes) {
+  // Two-byte characters first: without line ends and four-byte forms among
+  // them, a wrong pairing of bytes shows nowhere else.
+  const std::string pieces[] = {"a",        "\xD7\xDA",         "\x96|",
+                                "\x81\x40", "\xFE\xFE",         "\n",
+                                "\r\n",     "\x94\x39\xFC\x36", "\x81\x30\x81\x30"};
+  const std::string faults[] = {"\x80", "\xFF", "\xD7", "\x94\x39", "\x94\x39\xFC", "\xD7\x7F"};
+  std::mt19937 random(7);
+  for (int round = 0; round < 4000; ++round) {
+    const std::size_t kinds = round % 4 < 2 ? 5 : std::size(pieces);
+    std::string text;
+    const std::size_t length = random() % 300;
+    while (text.size() < length) text += pieces[random() % kinds];
+    if (round % 2 == 1)
+      text.insert(random() % (text.size() + 1), faults[random() % std::size(faults)]);
+    EXPECT_EQ(IsGb18030(text), RepairGb18030(text) == text) << testing::PrintToString(text);
+  }
 }
 
 TEST(TextCodecTest, BytesThatAreNoCharacterBecomeReplacementCharacters) {

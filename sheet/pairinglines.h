@@ -1,0 +1,216 @@
+#pragma once
+
+// The pairing lines of a match sheet, written straight into a caller's buffer:
+// the window keeps them in one string, the command line streams them out in
+// chunks. Both go through this one routine, so that they cannot differ.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace vormaline {
+
+// How a roster text separates its names. The roster box's text has CR LF
+// between names; a roster file may end its lines with LF alone or with CR LF.
+enum class LineEnds { kCrLf, kLfOrCrLf };
+
+struct RosterLines {
+  std::string_view text;
+  LineEnds ends = LineEnds::kCrLf;
+  // Known to be whole GB18030 characters (checked or converted), so that every
+  // CR and LF begins a character and none needs checking.
+  bool wholeCharacters = false;
+};
+
+namespace pairing_detail {
+
+inline bool IsHigh(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+
+// Whether `p` begins a character, given that `from` (at or before `p`) does.
+// A byte of 0x80 or above begins a two-byte character, so `p` does when the
+// run of such bytes right before it, back to `from`, has even length.
+inline bool BeginsCharacter(const char* from, const char* p) {
+  if (p == from || !IsHigh(p[-1])) return true;
+  // Names end in two-byte characters as often as not: the run is counted
+  // eight bytes at a time, nearest byte first.
+  std::size_t run = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    while (p - from >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p - 8, 8);
+      const int high = std::countl_one(word | ~kHighs) / 8;
+      run += static_cast<std::size_t>(high);
+      if (high < 8) return (run & 1) == 0;
+      p -= 8;
+    }
+  }
+  while (p > from && IsHigh(p[-1])) {
+    --p;
+    ++run;
+  }
+  return (run & 1) == 0;
+}
+
+// The first LF at or after `p`, or `end`. Names are a few bytes long, so the
+// search is inline rather than a library call a name, and looks at sixteen
+// bytes at once: a name of any usual length is then found without a loop
+// whose count varies and so defeats the branch predictor.
+inline const char* FindLf(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+    if (found != 0) return p + std::countr_zero(found);
+    p += 16;
+  }
+#else
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    while (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      const std::uint64_t x = word ^ (kOnes * '\n');
+      // The lowest flagged byte is the first LF; flags above it may be false.
+      const std::uint64_t found = (x - kOnes) & ~x & kHighs;
+      if (found != 0) return p + (std::countr_zero(found) >> 3);
+      p += 8;
+    }
+  }
+#endif
+  while (p < end && *p != '\n') ++p;
+  return p;
+}
+
+// The names of a roster text one at a time. A separator counts only where it
+// begins a character, so the second byte of a two-byte character never splits
+// a name. Empty names keep their place; a final separator adds no empty name.
+class NameCursor {
+ public:
+  explicit NameCursor(RosterLines roster)
+      : next_(roster.text.data()),
+        end_(roster.text.data() + roster.text.size()),
+        lfAlone_(roster.ends == LineEnds::kLfOrCrLf),
+        checked_(roster.wholeCharacters) {}
+
+  // The next name as [begin, stop); false when there is none left.
+  bool Next(const char*& begin, const char*& stop) {
+    if (next_ >= end_) return false;
+    begin = next_;
+    const char* from = next_;  // a known character start
+    for (;;) {
+      const char* lf = FindLf(from, end_);
+      if (lf == end_) {
+        stop = next_ = end_;
+        return true;
+      }
+      const bool crBefore =
+          lf > from && lf[-1] == '\r' && (checked_ || BeginsCharacter(from, lf - 1));
+      if (crBefore) {
+        stop = lf - 1;
+        next_ = lf + 1;
+        return true;
+      }
+      if (lfAlone_ && (checked_ || BeginsCharacter(from, lf))) {
+        stop = lf;
+        next_ = lf + 1;
+        return true;
+      }
+      from = lf + 1;  // the LF was a character or the second byte of one
+    }
+  }
+
+ private:
+  const char* next_;
+  const char* end_;
+  bool lfAlone_;
+  bool checked_;
+};
+
+// A line number and its mark 、, counted up in decimal digits in place.
+class LineNumber {
+ public:
+  LineNumber() { std::memcpy(text_, "1\xA1\xA2", 3); }
+
+  static constexpr std::size_t kCopy = sizeof(char[24]);
+  // Always kCopy bytes, of which the first size() count: one fixed-size copy.
+  const char* data() const { return text_; }
+  std::size_t size() const { return digits_ + 2; }
+
+  void Increment() {
+    std::size_t i = digits_;
+    while (i > 0 && text_[i - 1] == '9') text_[--i] = '0';
+    if (i > 0) {
+      ++text_[i - 1];
+      return;
+    }
+    text_[0] = '1';  // 99…9 became 100…0: one digit more
+    text_[digits_] = '0';
+    ++digits_;
+    std::memcpy(text_ + digits_, "\xA1\xA2", 2);
+  }
+
+ private:
+  char text_[kCopy] = {};
+  std::size_t digits_ = 1;
+};
+
+// Copies `n` bytes, the common short case as one fixed-size copy: `to` has
+// room for 16 bytes and `from` is readable for 16 when `fromEnd` allows.
+inline char* CopyName(char* to, const char* from, const char* fromEnd, std::size_t n) {
+  if (n == 0) return to;  // `from` may be null then
+  if (n <= 16 && fromEnd - from >= 16) {
+    std::memcpy(to, from, 16);
+  } else {
+    std::memcpy(to, from, n);
+  }
+  return to + n;
+}
+
+}  // namespace pairing_detail
+
+// Spare room a sink must give beyond a line's length, for fixed-size copies.
+inline constexpr std::size_t kPairingLineSlack = 32;
+
+// Writes the pairing lines of two rosters, "N、first []VS[] second" with
+// CR LF, for as many lines as the longer roster has names. `sink` gives room:
+// `char* Reserve(std::size_t n)` returns space for `n` bytes (a line's length
+// plus kPairingLineSlack), and `Commit(char* end)` takes the line that ends there.
+template <typename Sink>
+void WritePairingLines(RosterLines first, RosterLines second, Sink& sink) {
+  using namespace pairing_detail;
+  constexpr std::string_view kPairing = " []VS[] ";
+  NameCursor a(first), b(second);
+  const char* const aEnd = first.text.data() + first.text.size();
+  const char* const bEnd = second.text.data() + second.text.size();
+  LineNumber number;
+  for (;;) {
+    const char *a0 = nullptr, *a1 = nullptr, *b0 = nullptr, *b1 = nullptr;
+    const bool hasFirst = a.Next(a0, a1);
+    const bool hasSecond = b.Next(b0, b1);
+    if (!hasFirst && !hasSecond) break;
+    const std::size_t aSize = static_cast<std::size_t>(a1 - a0);
+    const std::size_t bSize = static_cast<std::size_t>(b1 - b0);
+    char* out =
+        sink.Reserve(number.size() + aSize + kPairing.size() + bSize + 2 + kPairingLineSlack);
+    std::memcpy(out, number.data(), LineNumber::kCopy);
+    out += number.size();
+    out = CopyName(out, a0, aEnd, aSize);
+    std::memcpy(out, kPairing.data(), kPairing.size());
+    out += kPairing.size();
+    out = CopyName(out, b0, bEnd, bSize);
+    std::memcpy(out, "\r\n", 2);
+    sink.Commit(out + 2);
+    number.Increment();
+  }
+}
+
+}  // namespace vormaline
