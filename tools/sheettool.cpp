@@ -1,7 +1,6 @@
 #include "tools/sheettool.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include "sheet/matchsheet.h"
 #include "sheet/pairinglines.h"
 #include "sheet/timestamp.h"
+#include "tools/mappedfile.h"
 #include "tools/textcodec.h"
 
 #ifndef VORMALINE_VERSION
@@ -212,9 +212,6 @@ class RosterFile {
   RosterFile() = default;
   RosterFile(const RosterFile&) = delete;
   RosterFile& operator=(const RosterFile&) = delete;
-  ~RosterFile() {
-    if (mapped_ != nullptr) ::munmap(mapped_, content_.size());
-  }
 
   std::optional<Failure> Read(const std::string& file);
   RosterLines lines() const { return {text_, LineEnds::kLfOrCrLf, true}; }
@@ -222,7 +219,7 @@ class RosterFile {
  private:
   bool Load(int fd);
 
-  void* mapped_ = nullptr;
+  MappedFile mapped_;
   std::string read_;          // the content, unless mapped
   std::string_view content_;  // the file's bytes
   std::string converted_;     // the names when the bytes do not serve as they are
@@ -236,11 +233,8 @@ bool RosterFile::Load(int fd) {
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
       ::lseek(fd, 0, SEEK_CUR) == 0) {
-    const auto size = static_cast<std::size_t>(info.st_size);
-    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    if (map != MAP_FAILED) {
-      mapped_ = map;
-      content_ = std::string_view(static_cast<const char*>(map), size);
+    if (mapped_.Map(fd, static_cast<std::size_t>(info.st_size), kExitUsage)) {
+      content_ = mapped_.bytes();
       return true;
     }
   }
