@@ -337,7 +337,7 @@ MainWindow::MainWindow() {
     }
   }
 
-  SetText(Box::Output, UsageText());
+  ShowText(Box::Output, UsageDisplayText());
   // Given before the window is shown, so the first activation lands here.
   FirstRoster()->setFocus(Qt::OtherFocusReason);
   qApp->installEventFilter(this);
@@ -373,9 +373,10 @@ std::string MainWindow::Text(Box box) const {
   return ToGbk(edit.line ? edit.line->text() : PlainText(edit.multi));
 }
 
-void MainWindow::SetText(Box box, std::string_view gbk) {
+void MainWindow::SetText(Box box, std::string_view gbk) { ShowText(box, FromGbk(gbk)); }
+
+void MainWindow::ShowText(Box box, const QString& text) {
   const EditBox& edit = boxes_.at(std::size_t(IndexOf(box)));
-  const QString text = FromGbk(gbk);
   if (edit.line) {
     edit.line->setText(text);
     edit.line->setCursorPosition(0);
