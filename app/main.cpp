@@ -4,6 +4,7 @@
 #include <QDir>
 #include <filesystem>
 
+#include "app/fontpreload.h"
 #include "app/program.h"
 #include "app/qtservices.h"
 #if VORMALINE_WEB_PANEL
@@ -22,7 +23,9 @@ int main(int argc, char* argv[]) {
   // The command line is not the program's business: Qt sees the program name only.
   int qtArgc = argc > 0 ? 1 : 0;
   char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+  vormaline::FontConfigPreload fontConfig;
   QApplication app(qtArgc, qtArgv);
+  fontConfig.Wait();
   vormaline::InstallQtTranslation(app);
 
   const QString programDir = QCoreApplication::applicationDirPath();

@@ -71,7 +71,6 @@ class Program : public QObject {
 
  private:
   void RunStartupHandler();
-  void WhenFirstShown(std::function<void()> then);
   void AttachPanel();
   QString SaveFailureTitle(const std::error_code& error) const;
   QString SaveFailure(const std::error_code& error) const;

@@ -2,7 +2,10 @@
 # Start-up time and memory of the program beside two baselines measured in the
 # same run: its practical limit, a window of the same size holding one web view
 # (bench/app/startup_limit.cpp), and the floor, a bare Qt Widgets window of the
-# same size without any web engine (bench/app/startup_bare.cpp).
+# same size without any web engine (bench/app/startup_bare.cpp). For reading
+# the figures, a fourth program shows the window's texts with plain Qt
+# controls and nothing else of the program (bench/app/startup_text.cpp): what
+# the first Chinese text costs any window.
 #
 # Usage: bench/startup.sh [RUNS] [BUILD_DIR]     (defaults: 10, build)
 #        BEFORE=path/to/older/vormaline bench/startup.sh ...
@@ -11,7 +14,7 @@
 # is measured in the same alternation, from a folder laid out like the
 # program's, so that a change is compared under the same load of the machine.
 #
-# Builds what it needs, starts a private Xvfb, then runs the three programs RUNS
+# Builds what it needs, starts a private Xvfb, then runs the four programs RUNS
 # times, alternating, each through startup_probe: time from process start to
 # the window being mapped, the memory of the whole process tree at that moment
 # (shown_*: a start only grows until then), and the peak within SETTLE_MS
@@ -34,7 +37,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 # Today's program has its web panel module; a build without it (or an older
 # one) is measured all the same.
-targets="vormaline startup_probe startup_limit startup_bare"
+targets="vormaline startup_probe startup_limit startup_bare startup_text"
 if grep -q '^VORMALINE_WEB_PANEL:BOOL=ON' "$build/CMakeCache.txt"; then targets="$targets webpanel"; fi
 cmake --build "$build" -j2 --target $targets >/dev/null
 
@@ -71,6 +74,7 @@ fi
 probe="$build/bench/app/startup_probe"
 limit="$build/bench/app/startup_limit"
 bare="$build/bench/app/startup_bare"
+text="$build/bench/app/startup_text"
 
 # measure COMMAND: one probed start, its line to stdout, the programs' own
 # chatter to a log that is shown only when something fails.
@@ -86,12 +90,14 @@ measure() {
 measure "$work/bin/vormaline" >/dev/null
 measure "$limit" >/dev/null
 measure "$bare" >/dev/null
+measure "$text" >/dev/null
 if [ -n "$before" ]; then measure "$work/before/bin/vormaline" >/dev/null; fi
 
 for i in $(seq "$runs"); do
   measure "$work/bin/vormaline" >>"$work/program.txt"
   measure "$limit" >>"$work/limit.txt"
   measure "$bare" >>"$work/bare.txt"
+  measure "$text" >>"$work/text.txt"
   if [ -n "$before" ]; then measure "$work/before/bin/vormaline" >>"$work/before.txt"; fi
 done
 
@@ -109,6 +115,12 @@ for field in shown_ms shown_pss_kb shown_rss_kb peak_pss_kb peak_rss_kb; do
   l=$(median "$work/limit.txt" "$field")
   b=$(median "$work/bare.txt" "$field")
   printf '%-30s %10s %10s %10s %12s %12s\n' "median $field" "$p" "$l" "$b" "$(ratio "$p" "$l")" "$(ratio "$p" "$b")"
+done
+printf '\n%-30s %10s %10s %12s\n' "" text program program/text
+for field in shown_ms shown_pss_kb shown_rss_kb; do
+  t=$(median "$work/text.txt" "$field")
+  p=$(median "$work/program.txt" "$field")
+  printf '%-30s %10s %10s %12s\n' "median $field" "$t" "$p" "$(ratio "$p" "$t")"
 done
 if [ -n "$before" ]; then
   printf '\n%-30s %10s %10s %12s\n' "" before program before/bare

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-webengine-dev libgl-dev libx11-dev
-          libgtest-dev libbenchmark-dev fonts-noto-cjk qt6-translations-l10n)
+          libfontconfig-dev libgtest-dev libbenchmark-dev fonts-noto-cjk qt6-translations-l10n)
 if [ "${1:-run}" = test ]; then
   # Headless display, input and clipboard tools for the end-to-end test,
   # clang for the fuzz target.

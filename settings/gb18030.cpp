@@ -304,17 +304,17 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-std::string ToUtf8(std::string_view gb) {
+std::string ToUtf8(std::string_view gb, std::string_view replacement) {
   std::string out;
   out.reserve(gb.size() * 3 / 2);
   for (size_t i = 0; i < gb.size();) {
     const Decoded d = DecodeGb(gb, i);
     if (d.step == Step::kIncomplete) {
-      out.push_back('?');
+      out.append(replacement);
       break;
     }
     if (d.step == Step::kInvalid) {
-      out.push_back('?');
+      out.append(replacement);
       ++i;
       continue;
     }

@@ -15,8 +15,9 @@ namespace vormaline::gb18030 {
 // conversion goes on at the next byte; a character cut off by the end of the
 // text becomes one "?" and ends it. This is what the C library's converter,
 // called byte by byte past each failure, gives, and what files written
-// before kept.
-std::string ToUtf8(std::string_view gb);
+// before kept. Text shown on screen marks those places with `replacement`
+// (U+FFFD) instead, so that they do not pass for a typed "?".
+std::string ToUtf8(std::string_view gb, std::string_view replacement = "?");
 std::string FromUtf8(std::string_view utf8);
 
 // Strictly well-formed UTF-8 (no overlong forms, surrogates or values beyond

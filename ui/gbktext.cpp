@@ -1,23 +1,15 @@
 #include "ui/gbktext.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include "settings/gb18030.h"
 
 namespace vormaline {
 
-namespace {
-constexpr const char* kCodec = "GB18030";
-}
-
+// The program's own GB18030 table, the one the settings files are read with:
+// both directions agree with the files, and the window needs no converter
+// library loaded to show its first texts.
 QString FromGbk(std::string_view gbk) {
-  // The converter holds back a lead byte cut off at the end of a text, waiting
-  // for its trail byte, and then drops it. A line feed after the text (never a
-  // trail byte) makes it show as a replacement character instead.
-  QByteArray bytes(gbk.data(), static_cast<qsizetype>(gbk.size()));
-  bytes.append('\n');
-  QStringDecoder decode(kCodec);
-  QString text = decode(bytes);
-  text.chop(1);
+  // Broken bytes (a lead byte cut off at the end of a text) show as U+FFFD.
+  QString text = QString::fromStdString(gb18030::ToUtf8(gbk, "\xEF\xBF\xBD"));
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return text;
 }
@@ -27,9 +19,7 @@ std::string ToGbk(const QString& text) {
   QString crlf = text;
   crlf.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   crlf.replace(QChar(u'\n'), QStringLiteral("\r\n"));
-  QStringEncoder encode(kCodec);
-  const QByteArray bytes = encode(crlf);
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  return gb18030::FromUtf8(crlf.toStdString());
 }
 
 QUrl AddressToUrl(const std::string& address) {

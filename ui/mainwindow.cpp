@@ -22,6 +22,7 @@
 #include <initializer_list>
 #include <limits>
 
+#include "ui/firstframe.h"
 #include "ui/gbktext.h"
 #include "ui/layout.h"
 #include "ui/usagetext.h"
@@ -37,21 +38,23 @@ QString Str(const char16_t* text) { return text ? QString::fromUtf16(text) : QSt
 
 // The Song face the badge and one button were designed with; Linux has none,
 // so the installed serif CJK faces stand in, in that order of preference.
-// Asked once: the badge and the button share the list, and every query of the
-// font database by writing system walks all its families.
+// Only installed families are named: each missing one costs a search of the
+// system's font configuration when the font is first drawn. Asked once: the
+// badge and the button share the list, and every query of the font database
+// by writing system walks all its families.
 QStringList FindSongFamilies() {
-  QStringList families = {QStringLiteral("宋体"),
-                          QStringLiteral("SimSun"),
-                          QStringLiteral("NSimSun"),
-                          QStringLiteral("Noto Serif CJK SC"),
-                          QStringLiteral("Source Han Serif SC"),
-                          QStringLiteral("AR PL UMing CN")};
   const QStringList installed = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+  QStringList families;
+  for (const char16_t* preferred : {u"宋体", u"SimSun", u"NSimSun", u"Noto Serif CJK SC",
+                                    u"Source Han Serif SC", u"AR PL UMing CN"}) {
+    const QString family = QString::fromUtf16(preferred);
+    if (installed.contains(family, Qt::CaseInsensitive)) families.append(family);
+  }
   for (const QString& family : installed) {
     const bool serif = family.contains(QLatin1String("Serif"), Qt::CaseInsensitive) ||
                        family.contains(QLatin1String("Song"), Qt::CaseInsensitive) ||
                        family.contains(QLatin1String("Ming"), Qt::CaseInsensitive);
-    if (serif && !families.contains(family)) families.append(family);
+    if (serif && !families.contains(family, Qt::CaseInsensitive)) families.append(family);
   }
   return families;
 }
@@ -300,7 +303,6 @@ MainWindow::MainWindow() {
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   setWindowTitle(QString::fromUtf16(layout::kTitle));
-  setWindowIcon(WindowIcon());
   setFixedSize(layout::kClientWidth, layout::kClientHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(layout::CentredPlace(screen->geometry()));
@@ -335,7 +337,7 @@ MainWindow::MainWindow() {
     }
   }
 
-  SetText(Box::Output, UsageText());
+  ShowText(Box::Output, UsageDisplayText());
   // Given before the window is shown, so the first activation lands here.
   FirstRoster()->setFocus(Qt::OtherFocusReason);
   qApp->installEventFilter(this);
@@ -371,9 +373,10 @@ std::string MainWindow::Text(Box box) const {
   return ToGbk(edit.line ? edit.line->text() : PlainText(edit.multi));
 }
 
-void MainWindow::SetText(Box box, std::string_view gbk) {
+void MainWindow::SetText(Box box, std::string_view gbk) { ShowText(box, FromGbk(gbk)); }
+
+void MainWindow::ShowText(Box box, const QString& text) {
   const EditBox& edit = boxes_.at(std::size_t(IndexOf(box)));
-  const QString text = FromGbk(gbk);
   if (edit.line) {
     edit.line->setText(text);
     edit.line->setCursorPosition(0);
@@ -437,6 +440,11 @@ void MainWindow::ShowForTyping() {
   activateWindow();
   FirstRoster()->setFocus(Qt::ActiveWindowFocusReason);
   FirstRoster()->moveCursor(QTextCursor::End);
+  // Decoding the icon file (through an image plugin) would hold back the
+  // window; the desktop picks the icon up when it comes.
+  if (!testAttribute(Qt::WA_SetWindowIcon)) {
+    AfterFirstFrame(this, [this] { setWindowIcon(WindowIcon()); });
+  }
 }
 
 void MainWindow::MoveFocusInCycle(bool backward) {

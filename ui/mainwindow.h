@@ -73,6 +73,8 @@ class MainWindow : public QWidget {
  private:
   MainWindow();
   void MoveFocusInCycle(bool backward);
+  // SetText's work once the text is Qt's.
+  void ShowText(Box box, const QString& text);
   QPlainTextEdit* FirstRoster() const;
   QPlainTextEdit* SecondRoster() const;
 

@@ -10,7 +10,7 @@ namespace vormaline {
 
 namespace {
 
-std::string Compose() {
+QString Compose() {
   // The framed title lines are 44 bytes each in GBK: the box characters are
   // two bytes wide, so the frame closes on a fixed-width font.
   const QStringList lines = {
@@ -35,13 +35,18 @@ std::string Compose() {
       QStringLiteral(" 欢迎光临我们的淘宝：") + QString::fromUtf8(kShopHost),
       QStringLiteral(" 联系QQ：") + QString::fromUtf8(kContact),
   };
-  return ToGbk(lines.join(u'\n'));
+  return lines.join(u'\n');
 }
 
 }  // namespace
 
 std::string UsageText() {
-  static const std::string text = Compose();
+  static const std::string text = ToGbk(UsageDisplayText());
+  return text;
+}
+
+QString UsageDisplayText() {
+  static const QString text = Compose();
   return text;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <string>
 
 namespace vormaline {
@@ -7,5 +8,7 @@ namespace vormaline {
 // The output box's initial text: 18 lines joined by CR LF, none after the last,
 // in GBK. The shop host and contact number come from the build settings.
 std::string UsageText();
+// The same text as the box shows it, lines joined by '\n'.
+QString UsageDisplayText();
 
 }  // namespace vormaline

@@ -40,9 +40,21 @@ class GbkTextTest : public QObject {
     QCOMPARE(Bytes(vormaline::ToGbk(QStringLiteral("a\r\nb\nc"))), QByteArray("a\r\nb\r\nc"));
   }
 
+  void brokenBytesBecomeReplacementCharacters_data() {
+    QTest::addColumn<QByteArray>("gbk");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("lead byte cut off at the end")
+        << QByteArray("ab\x81") << QStringLiteral("ab\uFFFD");
+    QTest::newRow("byte no character starts with")
+        << QByteArray("a\x80!") << QStringLiteral("a\uFFFD!");
+    // The reading goes on at the byte after the lead: a '?' typed there stays one.
+    QTest::newRow("lead byte before a question mark")
+        << QByteArray("\x81?\xD7\xDA") << QStringLiteral("\uFFFD?宗");
+  }
   void brokenBytesBecomeReplacementCharacters() {
-    // A lead byte without its trail byte at the end of a text.
-    QCOMPARE(vormaline::FromGbk("ab\x81"), QStringLiteral("ab\uFFFD"));
+    QFETCH(QByteArray, gbk);
+    QFETCH(QString, text);
+    QCOMPARE(vormaline::FromGbk(std::string(gbk.constData(), std::size_t(gbk.size()))), text);
   }
 
   void addressToUrlReadsAddressesTheWayABrowserReadsTypedOnes_data() {
