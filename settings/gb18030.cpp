@@ -213,7 +213,22 @@ bool Append(std::string& out, char32_t cp) {
 
 namespace {
 
-// Length of the well-formed UTF-8 character at `p`, or 0.
+// The character at `p`, known to be well-formed and `n` bytes long.
+char32_t Utf8Value(const unsigned char* p, size_t n) {
+  switch (n) {
+    case 1:
+      return p[0];
+    case 2:
+      return (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu);
+    case 3:
+      return (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+    default:
+      return (p[0] & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
+  }
+}
+
+}  // namespace
+
 size_t StrictUtf8Length(const unsigned char* p, const unsigned char* end) {
   const unsigned char b = p[0];
   const std::ptrdiff_t left = end - p;
@@ -234,22 +249,6 @@ size_t StrictUtf8Length(const unsigned char* p, const unsigned char* end) {
   }
   return 0;
 }
-
-// The character at `p`, known to be well-formed and `n` bytes long.
-char32_t Utf8Value(const unsigned char* p, size_t n) {
-  switch (n) {
-    case 1:
-      return p[0];
-    case 2:
-      return (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu);
-    case 3:
-      return (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
-    default:
-      return (p[0] & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
-  }
-}
-
-}  // namespace
 
 std::optional<std::string> FromWellFormedUtf8(std::string_view utf8) {
   // A character takes at most twice as many bytes in GB18030 as in UTF-8 (two

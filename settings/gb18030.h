@@ -4,6 +4,7 @@
 // the same on every platform. A settings file with a byte-order mark is in
 // Unicode while the program's texts are GBK; this is the bridge.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ std::string FromUtf8(std::string_view utf8);
 // of the few characters GB18030 as read here has no code for. Made for long
 // texts: a file of names converted in one pass.
 std::optional<std::string> FromWellFormedUtf8(std::string_view utf8);
+
+// Length of the well-formed UTF-8 character at `p` (before `end`), or 0.
+std::size_t StrictUtf8Length(const unsigned char* p, const unsigned char* end);
 
 // Appends one code point as UTF-8. Surrogates are written like any other
 // code point, so that a UTF-16 file's unpaired ones survive the round trip.

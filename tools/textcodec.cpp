@@ -74,28 +74,6 @@ std::size_t Gb18030Length(const unsigned char* p, const unsigned char* end) {
   return 0;
 }
 
-// Length of the well-formed UTF-8 character at `p`, or 0.
-inline std::size_t Utf8Length(const unsigned char* p, const unsigned char* end) {
-  const unsigned char b = p[0];
-  const std::ptrdiff_t left = end - p;
-  auto cont = [&](std::ptrdiff_t i) { return i < left && (p[i] & 0xC0) == 0x80; };
-  if (b < 0x80) return 1;
-  if (b >= 0xC2 && b <= 0xDF) return cont(1) ? 2 : 0;
-  if (b >= 0xE0 && b <= 0xEF) {
-    if (!cont(1) || !cont(2)) return 0;
-    if (b == 0xE0 && p[1] < 0xA0) return 0;   // overlong
-    if (b == 0xED && p[1] >= 0xA0) return 0;  // surrogate
-    return 3;
-  }
-  if (b >= 0xF0 && b <= 0xF4) {
-    if (!cont(1) || !cont(2) || !cont(3)) return 0;
-    if (b == 0xF0 && p[1] < 0x90) return 0;   // overlong
-    if (b == 0xF4 && p[1] >= 0x90) return 0;  // beyond U+10FFFF
-    return 4;
-  }
-  return 0;
-}
-
 // The next run of ASCII bytes from `p`, eight at a time.
 const unsigned char* SkipAscii(const unsigned char* p, const unsigned char* end) {
   while (end - p >= 8) {
@@ -114,7 +92,7 @@ bool IsUtf8(std::string_view text) {
   auto p = reinterpret_cast<const unsigned char*>(text.data());
   const auto end = p + text.size();
   while ((p = SkipAscii(p, end)) < end) {
-    const std::size_t n = Utf8Length(p, end);
+    const std::size_t n = gb18030::StrictUtf8Length(p, end);
     if (n == 0) return false;
     p += n;
   }
