@@ -33,8 +33,10 @@ if [[ ${1:-} == --as-user ]]; then
   }
 
   # --- first start: the seeded sheet (the minute may turn meanwhile) ---
-  start_program
+  # Read before the start: the program reads the clock as it starts, so its
+  # minute is this one or, when one turns meanwhile, the one of the check.
   started_at=$(now_stamp)
+  start_program
   click_compose
   wait_for 20 copy_gives_seeded_sheet "$data/seeded_sheet.txt" "$started_at" ||
     fail "the first start does not show the seeded sheet"

@@ -38,9 +38,11 @@ start_xvfb
 export QTWEBENGINE_DISABLE_SANDBOX=1
 
 # --- start, in a fresh directory ---
+# The minute before the start: the program's is this one or, when one turns
+# meanwhile, the one of the check.
+started_at=$(now_stamp)
 (cd "$work/run" && exec ./vormaline) >"$log" 2>&1 &
 program_pid=$!
-started_at=$(now_stamp)
 find_window
 
 # --- the web panel arrives after the window, in the same window ---
