@@ -209,10 +209,6 @@ bool Append(std::string& out, char32_t cp) {
   return size != 0;
 }
 
-}  // namespace
-
-namespace {
-
 // The character at `p`, known to be well-formed and `n` bytes long.
 char32_t Utf8Value(const unsigned char* p, size_t n) {
   switch (n) {

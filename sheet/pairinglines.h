@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "sheet/splitviews.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -29,34 +31,6 @@ struct RosterLines {
 };
 
 namespace pairing_detail {
-
-inline bool IsHigh(char c) { return static_cast<unsigned char>(c) >= 0x80; }
-
-// Whether `p` begins a character, given that `from` (at or before `p`) does.
-// A byte of 0x80 or above begins a two-byte character, so `p` does when the
-// run of such bytes right before it, back to `from`, has even length.
-inline bool BeginsCharacter(const char* from, const char* p) {
-  if (p == from || !IsHigh(p[-1])) return true;
-  // Names end in two-byte characters as often as not: the run is counted
-  // eight bytes at a time, nearest byte first.
-  std::size_t run = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-    while (p - from >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p - 8, 8);
-      const int high = std::countl_one(word | ~kHighs) / 8;
-      run += static_cast<std::size_t>(high);
-      if (high < 8) return (run & 1) == 0;
-      p -= 8;
-    }
-  }
-  while (p > from && IsHigh(p[-1])) {
-    --p;
-    ++run;
-  }
-  return (run & 1) == 0;
-}
 
 // The first LF at or after `p`, or `end`. Names are a few bytes long, so the
 // search is inline rather than a library call a name, and looks at sixteen
@@ -113,13 +87,13 @@ class NameCursor {
         return true;
       }
       const bool crBefore =
-          lf > from && lf[-1] == '\r' && (checked_ || BeginsCharacter(from, lf - 1));
+          lf > from && lf[-1] == '\r' && (checked_ || split_detail::IsCharacterStart(from, lf - 1));
       if (crBefore) {
         stop = lf - 1;
         next_ = lf + 1;
         return true;
       }
-      if (lfAlone_ && (checked_ || BeginsCharacter(from, lf))) {
+      if (lfAlone_ && (checked_ || split_detail::IsCharacterStart(from, lf))) {
         stop = lf;
         next_ = lf + 1;
         return true;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -18,9 +20,26 @@ inline bool IsLeadByte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 // below 0x80 always ends a character, and behind it the high bytes pair up.
 inline bool IsCharacterStart(const char* boundary, const char* candidate) {
   if (candidate == boundary || !IsLeadByte(candidate[-1])) return true;
-  const char* p = candidate - 1;
-  while (p > boundary && IsLeadByte(p[-1])) --p;
-  return ((candidate - p) & 1) == 0;
+  // Names end in two-byte characters as often as not: the run is counted
+  // eight bytes at a time, nearest byte first.
+  const char* p = candidate;
+  std::size_t run = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    while (p - boundary >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p - 8, 8);
+      const int high = std::countl_one(word | ~kHighs) / 8;
+      run += static_cast<std::size_t>(high);
+      if (high < 8) return (run & 1) == 0;
+      p -= 8;
+    }
+  }
+  while (p > boundary && IsLeadByte(p[-1])) {
+    --p;
+    ++run;
+  }
+  return (run & 1) == 0;
 }
 
 // The first byte is known to match; a plain loop, since the separators are one

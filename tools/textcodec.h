@@ -2,8 +2,9 @@
 
 // UTF-8 (the command line's and most files' encoding here) and the sheet's
 // GB18030 bytes: to GB18030 by the program's own table, which gives what
-// glibc's iconv gives, without loading a converter; back by iconv. GBK text is GB18030 text, and a
-// character GBK lacks keeps its four-byte GB18030 form, as in the window.
+// glibc's iconv gives, without loading a converter; back by iconv. GBK text
+// is GB18030 text, and a character GBK lacks keeps its four-byte GB18030
+// form, as in the window.
 
 #include <optional>
 #include <string>

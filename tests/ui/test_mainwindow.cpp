@@ -321,7 +321,8 @@ class MainWindowTest : public QObject {
   }
 
   void fonts() {
-    // Both name the same installed faces, Song first when there is one.
+    // Both name the same faces, and only installed ones: a missing one costs a
+    // search of the font configuration when the font is first drawn.
     const QFont badge = Control("标签8")->font();
     const QStringList installed = QFontDatabase::families();
     for (const QString& family : badge.families()) {
