@@ -1,45 +1,64 @@
 #include "settings/location.h"
 
-#include <cstdlib>
-
 #include "settings/platformfile.h"
 #include "settings/settingskeys.h"
 
 namespace vormaline {
 namespace {
 
-std::optional<std::string> Variable(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
-
 // A value usable as a base folder: set, not empty and absolute. The XDG rules
 // say a relative XDG_CONFIG_HOME is to be ignored.
+std::optional<std::filesystem::path> AbsoluteFolder(
+    const std::optional<std::filesystem::path>& value) {
+  if (!value || value->empty() || !value->is_absolute()) return std::nullopt;
+  return value;
+}
+
 std::optional<std::filesystem::path> AbsoluteFolder(const std::optional<std::string>& value) {
-  if (!value || value->empty()) return std::nullopt;
-  std::filesystem::path path(*value);
-  if (!path.is_absolute()) return std::nullopt;
-  return path;
+  if (!value) return std::nullopt;
+  return AbsoluteFolder(std::optional<std::filesystem::path>(*value));
+}
+
+std::optional<std::filesystem::path> UserFolder(const SettingsEnvironment& env) {
+  if (const auto appData = AbsoluteFolder(env.appData)) return *appData / kAppDataFolderName;
+  if (const auto xdg = AbsoluteFolder(env.xdgConfigHome)) return *xdg / kUserFolderName;
+  if (const auto home = AbsoluteFolder(env.home)) return *home / ".config" / kUserFolderName;
+  if (const auto account = AbsoluteFolder(std::optional(env.accountHome)))
+    return *account / ".config" / kUserFolderName;
+  return std::nullopt;
+}
+
+// The file's name in UTF-8, which the path takes as such on every system.
+std::filesystem::path FileName() {
+  const std::string_view name = settingskeys::kFileName;
+  return std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
 
 }  // namespace
 
 SettingsEnvironment SettingsEnvironment::FromProcess() {
-  return {Variable("XDG_CONFIG_HOME"), Variable("HOME")};
+  SettingsEnvironment env;
+  env.privileged = platform::RunsPrivileged();
+#ifdef _WIN32
+  env.appData = platform::EnvironmentPath("APPDATA");
+#else
+  if (const auto xdg = platform::EnvironmentPath("XDG_CONFIG_HOME")) env.xdgConfigHome = *xdg;
+  if (const auto home = platform::EnvironmentPath("HOME")) env.home = *home;
+  env.accountHome = platform::AccountHomeFolder();
+#endif
+  return env;
 }
 
 SettingsPlace ChooseSettingsPlace(const std::filesystem::path& programDir,
                                   const SettingsEnvironment& env) {
-  const std::filesystem::path beside = programDir / settingskeys::kFileName;
-  std::optional<std::filesystem::path> base = AbsoluteFolder(env.xdgConfigHome);
-  if (!base) {
-    if (const auto home = AbsoluteFolder(env.home)) base = *home / ".config";
-  }
-  if (!base || platform::CanCreateFilesIn(programDir)) return {beside, {}, true};
+  const std::filesystem::path beside = programDir / FileName();
+  const std::optional<std::filesystem::path> folder = UserFolder(env);
+  if (!folder) return {beside, {}, true};
+  const bool shared = env.privileged && platform::OthersMayRunFrom(programDir);
+  if (!shared && platform::MayKeepFileAt(beside)) return {beside, {}, true};
 
   SettingsPlace place;
-  place.file = *base / kUserFolderName / settingskeys::kFileName;
+  place.file = *folder / FileName();
   std::error_code ec;
   if (std::filesystem::is_regular_file(beside, ec)) place.seed = beside;
   return place;

@@ -1,7 +1,7 @@
 #pragma once
 
-// Where the settings file lives: beside the program when this user can write
-// there (the portable way), else in the user's own configuration folder,
+// Where the settings file lives: beside the program when this user may keep
+// it there (the portable way), else in the user's own configuration folder,
 // seeded from an administrator's file beside the program when there is one.
 
 #include <filesystem>
@@ -11,10 +11,13 @@
 
 namespace vormaline {
 
-// What the placement reads from the environment.
+// What the placement reads from the process and the system.
 struct SettingsEnvironment {
-  std::optional<std::string> xdgConfigHome;  // XDG_CONFIG_HOME
-  std::optional<std::string> home;           // HOME
+  std::optional<std::string> xdgConfigHome;      // XDG_CONFIG_HOME (POSIX)
+  std::optional<std::string> home;               // HOME (POSIX)
+  std::filesystem::path accountHome;             // the user database's home folder (POSIX)
+  std::optional<std::filesystem::path> appData;  // %APPDATA% (Windows)
+  bool privileged = false;                       // root, or an elevated administrator
 
   static SettingsEnvironment FromProcess();
 };
@@ -26,14 +29,18 @@ struct SettingsPlace {
   bool besideProgram = false;
 };
 
-// The folder name inside the user's configuration folder.
+// The folder name inside the user's configuration folder: POSIX, Windows.
 inline constexpr const char* kUserFolderName = "vormaline";
+inline constexpr const char* kAppDataFolderName = "Vormaline";
 
-// Decides only; creates nothing. The program's folder counts as writable when
-// this user may create and rename files in it: a save writes a temporary file
-// there. The user's folder is $XDG_CONFIG_HOME/vormaline when that is set to
-// an absolute path, else $HOME/.config/vormaline. Without a usable home, the
-// file stays beside the program, where saving then fails and says so.
+// Decides only; creates nothing. The user's folder is %APPDATA%\Vormaline
+// when APPDATA is set to an absolute path (Windows), else
+// $XDG_CONFIG_HOME/vormaline when that is, else $HOME/.config/vormaline,
+// else the same below the home folder of the user database. The file is
+// beside the program when there is no such folder, or when this user may
+// keep it there (platform::MayKeepFileAt) and is not privileged in a folder
+// that other users run from (platform::OthersMayRunFrom): what root or an
+// elevated administrator types never becomes every user's first state.
 SettingsPlace ChooseSettingsPlace(const std::filesystem::path& programDir,
                                   const SettingsEnvironment& env);
 

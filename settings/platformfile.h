@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -26,12 +27,38 @@ bool EntryExists(const std::filesystem::path& path);
 // who passes every permission check, honours as well).
 bool IsReadOnly(const std::filesystem::path& path);
 
-// The next two serve only where the settings file lives (location.h), which
-// the window uses; the window is built for Linux only, so these have no
-// Windows implementation.
+// True when this user may give the file its write permission back: its
+// owner, or an administrator. Only then may a message ask for that.
+bool MayChangePermissions(const std::filesystem::path& path);
 
-// True when this user can create and rename files in the folder.
-bool CanCreateFilesIn(const std::filesystem::path& dir);
+// The entry a symbolic link at `path` finally names, following a chain of
+// links, each relative target taken from its own link's folder; the entry
+// need not exist. Empty when `path` is no link.
+std::filesystem::path LinkTarget(const std::filesystem::path& path);
+
+// What the placement of the settings file (location.h) asks of the system.
+
+// True when this user may keep the settings file at `file`: may create and
+// rename files in its folder and, when the file exists, may write it (or
+// owns it, frozen on purpose) and may rename over it, which a folder with
+// the sticky bit allows only to the owner of the file or of the folder.
+bool MayKeepFileAt(const std::filesystem::path& file);
+
+// True when other users may run a program from the folder: on POSIX, every
+// folder on the way to it lets its group or others through; on Windows, it
+// lies in a Program Files folder.
+bool OthersMayRunFrom(const std::filesystem::path& dir);
+
+// True when this process runs with an administrator's privilege: effective
+// user 0 on POSIX, an elevated administrator on Windows.
+bool RunsPrivileged();
+
+// This user's home folder by the user database (POSIX); empty when none.
+std::filesystem::path AccountHomeFolder();
+
+// An environment variable's value as a path, as the system spells it
+// (UTF-16 on Windows); nothing when it is unset.
+std::optional<std::filesystem::path> EnvironmentPath(const char* name);
 
 // Creates the folder and any missing parents, each new one private to this
 // user. An existing folder is left as it is.
@@ -49,12 +76,15 @@ enum class IfExists {
   kKeep,     // leave it alone and answer file_exists: only a missing file is created
 };
 
-// One locked read-modify-replace of `path`. A link at `path` is followed, so
-// that the file it names is replaced and the link stays. Concurrent callers,
+// One locked read-modify-replace of `path`. A link at `path` is followed (see
+// LinkTarget), so that the file it names is created or replaced and the link
+// stays; where that file cannot be made, the call fails at once. Concurrent callers,
 // in this process or another, run one after the other. Readers see the old
 // file or the new one, never a part of either, also when the process or the
 // machine stops at any moment; a missing file appears complete in one step.
-// A read-only file (see IsReadOnly) is refused with permission_denied. On
+// A read-only file (see IsReadOnly) is read, and refused with
+// permission_denied only when the rewrite would change it. The new file
+// keeps the old one's permissions, access list and extended attributes. On
 // failure nothing is changed and nothing is left beside the file.
 std::error_code ReplaceFile(const std::filesystem::path& path, IfExists ifExists,
                             const Rewrite& rewrite);

@@ -1,11 +1,15 @@
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "settings/platformfile.h"
 
@@ -152,11 +156,74 @@ std::error_code CreateTemp(const std::filesystem::path& target, int mode, TempFi
   return Errc(std::errc::file_exists);
 }
 
+// Names of extended attributes that belong to the system or the
+// administrator (a security label, trusted data): the new file gets the
+// system's own where this user may not copy them.
+bool SystemsOwnAttribute(std::string_view name) {
+  return name.starts_with("security.") || name.starts_with("trusted.");
+}
+
+// The whole list of a file's extended attribute names, or of one value:
+// asked for its size first, again when it grew in between.
+template <typename Get>
+std::error_code ReadAttributeBytes(std::string& out, Get get) {
+  for (;;) {
+    ssize_t n = get(nullptr, 0);
+    if (n < 0) return LastError();
+    out.resize(static_cast<size_t>(n));
+    n = get(out.data(), out.size());
+    if (n >= 0) {
+      out.resize(static_cast<size_t>(n));
+      return {};
+    }
+    if (errno != ERANGE) return LastError();
+  }
+}
+
+// The old file's extended attributes on the new one. A POSIX access list is
+// one of them (system.posix_acl_access): without it, a user whose write
+// access came from the list would lose it at the first save. One that the
+// new file got from the folder's default list but the old file lacks is
+// taken away again.
+std::error_code CopyExtendedAttributes(int from, int to) {
+  std::string names;
+  if (std::error_code ec = ReadAttributeBytes(
+          names, [from](char* buf, size_t size) { return ::flistxattr(from, buf, size); })) {
+    return ec == std::errc::operation_not_supported ? std::error_code{} : ec;
+  }
+  constexpr std::string_view kAccessList = "system.posix_acl_access";
+  bool hasAccessList = false;
+  std::string value;
+  for (size_t at = 0; at < names.size();) {
+    const std::string name(names.c_str() + at);
+    at += name.size() + 1;
+    if (name.empty()) continue;
+    hasAccessList = hasAccessList || name == kAccessList;
+    if (std::error_code ec = ReadAttributeBytes(value, [from, &name](char* buf, size_t size) {
+          return ::fgetxattr(from, name.c_str(), buf, size);
+        })) {
+      if (ec == std::errc::no_message_available) continue;  // removed meanwhile
+      return ec;
+    }
+    if (::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) == 0) continue;
+    if (SystemsOwnAttribute(name) &&
+        (errno == EPERM || errno == EACCES || errno == EOPNOTSUPP || errno == EINVAL))
+      continue;
+    return LastError();
+  }
+  if (!hasAccessList && ::fremovexattr(to, kAccessList.data()) != 0 && errno != ENODATA &&
+      errno != EOPNOTSUPP)
+    return LastError();
+  return {};
+}
+
 // Writes the content into the temporary file and makes it durable. `old` is
-// the file being replaced, whose permissions and, where this user may give
-// them, owner and group the new file takes over: an administrator saving a
-// user's file must not leave one behind that the user can no longer write.
-std::error_code FillTemp(TempFile& temp, std::string_view content, const struct stat* old) {
+// the file being replaced, open as `oldFd`, whose permissions, extended
+// attributes and, where this user may give them, owner and group the new
+// file takes over: an administrator saving a user's file must not leave one
+// behind that the user can no longer write.
+std::error_code FillTemp(TempFile& temp, std::string_view content, const struct stat* old,
+                         int oldFd) {
   const int fd = temp.fd.get();
   if (old != nullptr) {
     struct stat st;
@@ -165,7 +232,9 @@ std::error_code FillTemp(TempFile& temp, std::string_view content, const struct 
       // Not permitted for most users; the file then stays theirs.
       [[maybe_unused]] const int ignored = ::fchown(fd, old->st_uid, old->st_gid);
     }
-    // Some file systems keep no permissions and refuse to change them.
+    if (std::error_code ec = CopyExtendedAttributes(oldFd, fd)) return ec;
+    // Some file systems keep no permissions and refuse to change them. After
+    // the access list, whose mask the group bits are, and which they match.
     if (::fchmod(fd, old->st_mode & 07777) != 0 && errno != EPERM && errno != EOPNOTSUPP)
       return LastError();
   }
@@ -197,12 +266,6 @@ void LockBestEffort(int fd) {
   }
 }
 
-std::filesystem::path FollowLink(const std::filesystem::path& path, std::error_code& ec) {
-  if (std::filesystem::is_symlink(path, ec)) return std::filesystem::weakly_canonical(path, ec);
-  ec.clear();
-  return path;
-}
-
 enum class Step { kDone, kRetry };
 
 // Creates the missing file complete in one step: the temporary file is
@@ -218,7 +281,7 @@ std::error_code CreateMissing(const std::filesystem::path& target, IfExists ifEx
 
   TempFile temp;
   if (std::error_code ec = CreateTemp(target, 0666, temp)) return ec;
-  std::error_code ec = FillTemp(temp, content, nullptr);
+  std::error_code ec = FillTemp(temp, content, nullptr, -1);
   if (!ec && ::link(temp.path.c_str(), target.c_str()) != 0) {
     const int err = errno;
     if (err == EEXIST) {
@@ -244,26 +307,32 @@ std::error_code CreateMissing(const std::filesystem::path& target, IfExists ifEx
 }
 
 // One attempt at rewriting an existing file. Retries when the file was
-// replaced by another writer between opening it and locking it.
+// replaced by another writer between opening it and locking it. `refusal`
+// is set when the file could be opened for reading only: like a file frozen
+// on purpose (no write bits), it is then only compared, and refused only
+// when the save would change it, so that a run in which nothing was typed
+// ends silently.
 std::error_code RewriteExisting(const std::filesystem::path& target, Fd& file,
-                                const Rewrite& rewrite, Step& step) {
+                                std::error_code refusal, const Rewrite& rewrite, Step& step) {
   const int fd = file.get();
   step = Step::kDone;
   struct stat st;
   if (::fstat(fd, &st) != 0) return LastError();
   if (!S_ISREG(st.st_mode)) return Errc(std::errc::invalid_argument);
-  if (NoWriteBits(st)) return Errc(std::errc::permission_denied);
+  if (!refusal && NoWriteBits(st)) refusal = Errc(std::errc::permission_denied);
 
-  LockBestEffort(fd);
-  // The lock is on the file that was open; a writer that finished meanwhile
-  // renamed a new file into its place, and that one is the one to edit.
-  struct stat now;
-  if (::stat(target.c_str(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
-    step = Step::kRetry;
-    return {};
+  if (!refusal) {
+    LockBestEffort(fd);
+    // The lock is on the file that was open; a writer that finished meanwhile
+    // renamed a new file into its place, and that one is the one to edit.
+    struct stat now;
+    if (::stat(target.c_str(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
+      step = Step::kRetry;
+      return {};
+    }
+    if (::fstat(fd, &st) != 0) return LastError();
+    if (NoWriteBits(st)) refusal = Errc(std::errc::permission_denied);
   }
-  if (::fstat(fd, &st) != 0) return LastError();
-  if (NoWriteBits(st)) return Errc(std::errc::permission_denied);
 
   Scratch& scratch = Scratch::ForThisThread();
   struct TrimAtEnd {
@@ -276,10 +345,11 @@ std::error_code RewriteExisting(const std::filesystem::path& target, Fd& file,
   bool changed = false;
   if (std::error_code ec = rewrite(current, updated, changed)) return ec;
   if (!changed) return {};
+  if (refusal) return refusal;
 
   TempFile temp;
   if (std::error_code ec = CreateTemp(target, 0600, temp)) return ec;
-  std::error_code ec = FillTemp(temp, updated, &st);
+  std::error_code ec = FillTemp(temp, updated, &st, fd);
   if (!ec && ::rename(temp.path.c_str(), target.c_str()) != 0) ec = LastError();
   if (ec) {
     ::unlink(temp.path.c_str());
@@ -318,10 +388,74 @@ bool IsReadOnly(const std::filesystem::path& path) {
   return NoWriteBits(st) || ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
-bool CanCreateFilesIn(const std::filesystem::path& dir) {
+bool MayChangePermissions(const std::filesystem::path& path) {
   struct stat st;
-  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-         ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+  const uid_t me = ::geteuid();
+  return ::stat(path.c_str(), &st) == 0 && (st.st_uid == me || me == 0);
+}
+
+std::filesystem::path LinkTarget(const std::filesystem::path& path) {
+  std::filesystem::path at;
+  // As many links in a row as the system itself follows; a longer chain or a
+  // loop ends at a link, which the system then refuses (ELOOP).
+  for (int hops = 0; hops < 40; ++hops) {
+    const std::filesystem::path& from = at.empty() ? path : at;
+    struct stat st;
+    if (::lstat(from.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    std::error_code ec;
+    const std::filesystem::path to = std::filesystem::read_symlink(from, ec);
+    if (ec) break;
+    at = to.is_absolute() ? to : FolderOf(from) / to;
+  }
+  return at;
+}
+
+bool MayKeepFileAt(const std::filesystem::path& file) {
+  const std::filesystem::path dir = FolderOf(file);
+  struct stat folder;
+  if (::stat(dir.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode) ||
+      ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+    return false;
+  struct stat st;
+  if (::lstat(file.c_str(), &st) != 0) return errno == ENOENT;
+  const uid_t me = ::geteuid();
+  // In a sticky folder, such as /tmp, only the owners may rename over a file.
+  if ((folder.st_mode & S_ISVTX) && me != 0 && st.st_uid != me && folder.st_uid != me) return false;
+  return st.st_uid == me || ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+bool OthersMayRunFrom(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::path at = std::filesystem::absolute(dir, ec);
+  if (ec) return true;
+  for (;;) {
+    struct stat st;
+    // A folder that cannot be asked about counts as open to others: the
+    // cautious answer, since it only sends root's file to root's own folder.
+    if (::stat(at.c_str(), &st) != 0) return true;
+    if ((st.st_mode & (S_IXGRP | S_IXOTH)) == 0) return false;
+    if (!at.has_relative_path()) return true;
+    at = at.parent_path();
+  }
+}
+
+bool RunsPrivileged() { return ::geteuid() == 0; }
+
+std::filesystem::path AccountHomeFolder() {
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  while (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
+         buffer.size() < (size_t{1} << 20))
+    buffer.resize(buffer.size() * 2);
+  if (found == nullptr || found->pw_dir == nullptr) return {};
+  return found->pw_dir;
+}
+
+std::optional<std::filesystem::path> EnvironmentPath(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::filesystem::path(value);
 }
 
 std::error_code CreatePrivateDirectories(const std::filesystem::path& dir) {
@@ -338,21 +472,30 @@ std::error_code CreatePrivateDirectories(const std::filesystem::path& dir) {
 
 std::error_code ReplaceFile(const std::filesystem::path& path, IfExists ifExists,
                             const Rewrite& rewrite) {
-  std::error_code ec;
-  const std::filesystem::path target = FollowLink(path, ec);
-  if (ec) return ec;
-
   // Each retry follows a save that another writer completed, so the loop
   // ends; the bound only guards against a file system that lies.
   for (int attempt = 0; attempt < 1000; ++attempt) {
+    // A link is followed afresh each time, so that the retry after another
+    // copy created the file meets that file and not the link again.
+    const std::filesystem::path linked = LinkTarget(path);
+    const std::filesystem::path& target = linked.empty() ? path : linked;
     Step step = Step::kDone;
+    std::error_code ec;
     if (ifExists == IfExists::kKeep) {
-      ec = CreateMissing(target, ifExists, rewrite, step);
+      // A link counts as an existing entry: it is left alone.
+      ec = linked.empty() ? CreateMissing(target, ifExists, rewrite, step)
+                          : Errc(std::errc::file_exists);
     } else {
-      // Open for writing: a write lock needs it, and it is the permission check.
+      // Open for writing: a write lock needs it, and it is the permission
+      // check. A file this user may only read is still compared.
       Fd fd(::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK));
+      std::error_code refusal;
+      if (!fd.ok() && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        refusal = LastError();
+        fd.Reset(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+      }
       if (fd.ok()) {
-        ec = RewriteExisting(target, fd, rewrite, step);
+        ec = RewriteExisting(target, fd, refusal, rewrite, step);
       } else if (errno == ENOENT) {
         ec = CreateMissing(target, ifExists, rewrite, step);
       } else {

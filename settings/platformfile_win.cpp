@@ -3,6 +3,10 @@
 
 #define _CRT_RAND_S
 #include <windows.h>
+// After windows.h, which they need.
+#include <aclapi.h>
+#include <knownfolders.h>
+#include <shlobj.h>
 // Not the system's ReplaceFileW: the function of that name below.
 #undef ReplaceFile
 
@@ -287,13 +291,46 @@ std::error_code CreateMissing(const std::filesystem::path& target, IfExists ifEx
   return FromWin32(error);
 }
 
-// Rewrites the existing file under the writers' lock.
+// The old file's access list (DACL) on the new one, as it was: its own
+// entries, and whether it takes the folder's inherited ones. Without it the
+// new file would have the folder's list only, and a user whose access was
+// given on the file alone would lose it at the first save.
+std::error_code CopyAccessList(const std::filesystem::path& from, const std::filesystem::path& to) {
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  DWORD error = ::GetNamedSecurityInfoW(from.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                                        nullptr, nullptr, &dacl, nullptr, &descriptor);
+  if (error != ERROR_SUCCESS) return FromWin32(error);
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  if (!::GetSecurityDescriptorControl(descriptor, &control, &revision)) control = 0;
+  const SECURITY_INFORMATION what =
+      DACL_SECURITY_INFORMATION |
+      ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
+                                     : UNPROTECTED_DACL_SECURITY_INFORMATION);
+  std::wstring name = to.native();
+  error =
+      ::SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT, what, nullptr, nullptr, dacl, nullptr);
+  ::LocalFree(descriptor);
+  return error == ERROR_SUCCESS ? std::error_code{} : FromWin32(error);
+}
+
+// Rewrites the existing file under the writers' lock. A file this user may
+// only read, or one with the read-only attribute, is only compared, and
+// refused only when the save would change it, so that a run in which
+// nothing was typed ends silently.
 std::error_code RewriteExisting(const std::filesystem::path& target, DWORD attributes,
                                 const Rewrite& rewrite) {
   std::string current;
+  std::error_code refusal;
+  if (HasReadOnlyAttribute(attributes)) refusal = Errc(std::errc::permission_denied);
   {
     // Open for writing, as the access check; closed before the rename.
-    Handle file(OpenExisting(target, GENERIC_READ | GENERIC_WRITE));
+    Handle file(refusal ? INVALID_HANDLE_VALUE
+                        : OpenExisting(target, GENERIC_READ | GENERIC_WRITE));
+    if (!file.ok() && !refusal && ::GetLastError() == ERROR_ACCESS_DENIED)
+      refusal = Errc(std::errc::permission_denied);
+    if (!file.ok()) file.Reset(OpenExisting(target, GENERIC_READ));
     if (!file.ok()) return LastError();
     if (::GetFileType(file.get()) != FILE_TYPE_DISK) return Errc(std::errc::invalid_argument);
     if (std::error_code ec = ReadHandle(file.get(), current)) return ec;
@@ -302,6 +339,7 @@ std::error_code RewriteExisting(const std::filesystem::path& target, DWORD attri
   bool changed = false;
   if (std::error_code ec = rewrite(current, updated, changed)) return ec;
   if (!changed) return {};
+  if (refusal) return refusal;
 
   std::filesystem::path temp;
   if (std::error_code ec = WriteTemp(target, updated, temp)) return ec;
@@ -309,7 +347,9 @@ std::error_code RewriteExisting(const std::filesystem::path& target, DWORD attri
   constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                           FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
   if (attributes & kKept) ::SetFileAttributesW(temp.c_str(), attributes & kKept);
-  if (std::error_code ec = MoveOver(temp, target)) {
+  std::error_code moved = CopyAccessList(target, temp);
+  if (!moved) moved = MoveOver(temp, target);
+  if (std::error_code ec = moved) {
     ::DeleteFileW(temp.c_str());
     return ec;
   }
@@ -342,6 +382,103 @@ bool IsReadOnly(const std::filesystem::path& path) {
   return !h.ok() && ::GetLastError() == ERROR_ACCESS_DENIED;
 }
 
+bool MayChangePermissions(const std::filesystem::path& path) {
+  // The read-only attribute is what a user turns off; asking for the right
+  // to change attributes changes nothing and answers for it.
+  Handle h(OpenExisting(path, FILE_WRITE_ATTRIBUTES));
+  return h.ok();
+}
+
+// Links on Windows (symbolic links, junctions) are left to the system: the
+// rename replaces a link at the file's name rather than the file it names.
+std::filesystem::path LinkTarget(const std::filesystem::path&) { return {}; }
+
+bool MayKeepFileAt(const std::filesystem::path& file) {
+  // Whether a file may be created there is asked by creating one, which the
+  // system removes again when it is closed: only the system knows the
+  // folder's access list as it applies to this user.
+  const std::filesystem::path dir =
+      file.has_parent_path() ? file.parent_path() : std::filesystem::path(L".");
+  for (int attempt = 0;; ++attempt) {
+    const std::filesystem::path probe = TempNameFor(dir / file.filename());
+    Handle h(::CreateFileW(probe.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (h.ok()) break;
+    const DWORD error = ::GetLastError();
+    if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt == 100)
+      return false;
+  }
+  const DWORD attributes = ::GetFileAttributesW(file.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return ::GetLastError() == ERROR_FILE_NOT_FOUND;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+  // A file frozen with the read-only attribute stays where its user put it.
+  if (HasReadOnlyAttribute(attributes)) return MayChangePermissions(file);
+  // Writing it, and deleting it, which the rename over it needs.
+  Handle h(OpenExisting(file, GENERIC_WRITE | DELETE));
+  return h.ok();
+}
+
+bool OthersMayRunFrom(const std::filesystem::path& dir) {
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::absolute(dir, ec).lexically_normal();
+  if (ec) return true;
+  for (const KNOWNFOLDERID& id : {FOLDERID_ProgramFiles, FOLDERID_ProgramFilesX86}) {
+    PWSTR known = nullptr;
+    if (::SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &known) != S_OK) {
+      ::CoTaskMemFree(known);
+      continue;
+    }
+    std::wstring base = std::filesystem::path(known).lexically_normal().native();
+    ::CoTaskMemFree(known);
+    std::wstring path = folder.native();
+    if (path.size() < base.size()) continue;
+    // Names are compared without case, as the system does.
+    ::CharUpperBuffW(base.data(), static_cast<DWORD>(base.size()));
+    ::CharUpperBuffW(path.data(), static_cast<DWORD>(path.size()));
+    if (path.compare(0, base.size(), base) == 0 &&
+        (path.size() == base.size() || path[base.size()] == L'\\'))
+      return true;
+  }
+  return false;
+}
+
+bool RunsPrivileged() {
+  Handle token(INVALID_HANDLE_VALUE);
+  HANDLE raw = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &raw)) return false;
+  token.Reset(raw);
+  TOKEN_ELEVATION elevation{};
+  DWORD size = 0;
+  return ::GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &size) &&
+         elevation.TokenIsElevated != 0;
+}
+
+// Windows has no user database of home folders to fall back on: %APPDATA%
+// is the user's folder.
+std::filesystem::path AccountHomeFolder() { return {}; }
+
+std::optional<std::filesystem::path> EnvironmentPath(const char* name) {
+  const std::wstring wide(name, name + std::char_traits<char>::length(name));
+  const wchar_t* value = ::_wgetenv(wide.c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::filesystem::path(value);
+}
+
+std::error_code CreatePrivateDirectories(const std::filesystem::path& dir) {
+  // The folders inherit %APPDATA%'s access list, which is the user's own.
+  if (dir.empty()) return {};
+  const DWORD attributes = ::GetFileAttributesW(dir.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES)
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? std::error_code{}
+                                                   : Errc(std::errc::not_a_directory);
+  if (dir.has_parent_path() && dir.parent_path() != dir && dir.has_relative_path()) {
+    if (std::error_code ec = CreatePrivateDirectories(dir.parent_path())) return ec;
+  }
+  if (!::CreateDirectoryW(dir.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+    return LastError();
+  return {};
+}
+
 std::error_code ReplaceFile(const std::filesystem::path& path, IfExists ifExists,
                             const Rewrite& rewrite) {
   // Each retry follows a creation that another copy completed, so the loop
@@ -358,8 +495,6 @@ std::error_code ReplaceFile(const std::filesystem::path& path, IfExists ifExists
       ec = CreateMissing(path, ifExists, rewrite, retry);
     } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
       return Errc(std::errc::is_a_directory);
-    } else if (HasReadOnlyAttribute(attributes)) {
-      return Errc(std::errc::permission_denied);
     } else {
       ec = RewriteExisting(path, attributes, rewrite);
     }

@@ -54,6 +54,10 @@ bool SettingsFile::Exists() const { return platform::EntryExists(path_); }
 
 bool SettingsFile::ReadOnly() const { return platform::IsReadOnly(path_); }
 
+bool SettingsFile::MayChangePermissions() const { return platform::MayChangePermissions(path_); }
+
+std::filesystem::path SettingsFile::LinkTarget() const { return platform::LinkTarget(path_); }
+
 std::string SettingsFile::ReadItem(std::string_view section, std::string_view key) const {
   // No lock is needed: writers replace the file by rename, so a read sees
   // one whole version of it.

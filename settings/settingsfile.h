@@ -33,9 +33,18 @@ class SettingsFile {
   // True when an entry of that name exists, of any kind (a folder counts too).
   bool Exists() const;
 
-  // True when the file exists and this user may not change it; every write
-  // is then refused with permission_denied and changes nothing.
+  // True when the file exists and this user may not change it; a write that
+  // would change it is then refused with permission_denied, and one that
+  // would leave its bytes as they are succeeds, writing nothing.
   bool ReadOnly() const;
+
+  // True when this user may give the file its write permission back (its
+  // owner, or an administrator): only then may a message ask for that.
+  bool MayChangePermissions() const;
+
+  // The file that a symbolic link at the path names, which writes create or
+  // replace; empty when the path is no link.
+  std::filesystem::path LinkTarget() const;
 
   // The item's value, or the empty text when the file, section or key is
   // missing or cannot be read. Section and key are GBK bytes.

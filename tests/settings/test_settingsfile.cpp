@@ -7,11 +7,22 @@
 
 #ifdef _WIN32
 #include <windows.h>
+// After windows.h, which they need.
+#include <aclapi.h>
+#include <sddl.h>
 #else
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <initializer_list>
+#include <map>
+#include <vector>
 
 #include "asuser.h"
 #endif
@@ -244,20 +255,27 @@ class ReadOnlyFile : public ::testing::TestWithParam<ReadOnlyCase> {};
 
 // Whoever runs it: root honours the missing write bits, an ordinary user
 // (see the _as_user run) is refused by the system as well. On Windows, no
-// write bits is the read-only attribute.
-TEST_P(ReadOnlyFile, EveryWriteIsRefusedAndReadsGoOn) {
+// write bits is the read-only attribute. A save that would leave the bytes
+// as they are is no failure: a frozen file stays silent when nothing was
+// typed.
+TEST_P(ReadOnlyFile, OnlyAChangeIsRefusedAndReadsGoOn) {
   TempFolder dir;
   const std::string content = "[s]\r\nk=v\r\n";
   WriteBytes(dir.settings(), content);
   std::filesystem::permissions(dir.settings(), GetParam().mode);
+  const auto before = FileId(dir.settings());
   SettingsFile file(dir.settings());
   EXPECT_TRUE(file.ReadOnly());
+  EXPECT_TRUE(file.MayChangePermissions());  // this user's own file
+  const SettingsFile::Item same[] = {{"s", "k", "v"}};
   const SettingsFile::Item items[] = {{"s", "k", "v"}, {"s", "n", "w"}};
   EXPECT_EQ(file.WriteItem("s", "k", "new"), std::errc::permission_denied);
-  EXPECT_EQ(file.WriteItem("s", "k", "v"), std::errc::permission_denied);
+  EXPECT_FALSE(file.WriteItem("s", "k", "v"));
+  EXPECT_FALSE(file.WriteItems(same));
   EXPECT_EQ(file.WriteItems(items), std::errc::permission_denied);
   EXPECT_EQ(file.CreateWithItems(items), std::errc::file_exists);
   EXPECT_EQ(file.ReadItem("s", "k"), "v");
+  EXPECT_EQ(FileId(dir.settings()), before);
   std::filesystem::permissions(dir.settings(), std::filesystem::perms::owner_read);
   EXPECT_EQ(ReadBytes(dir.settings()), content);
   EXPECT_EQ(Entries(dir.path()).size(), 1u);
@@ -297,6 +315,9 @@ TEST(ReadOnlyFile, AnotherUsersFileIsLeftAlone) {
     if (file.WriteItem("s", "k", "x") != std::errc::permission_denied) return 2;
     if (file.WriteItems(items) != std::errc::permission_denied) return 3;
     if (file.ReadItem("s", "k") != "v") return 4;
+    if (file.WriteItem("s", "k", "v")) return 5;  // nothing to change, nothing to say
+    // Not this user's to unfreeze: no message may ask it to.
+    if (file.MayChangePermissions()) return 6;
     return 0;
   });
   EXPECT_EQ(result, 0);
@@ -338,6 +359,225 @@ class PlantedFaults {
   }
   ~PlantedFaults() { platform::testing::SetFaults({}); }
 };
+
+// ---- links ---------------------------------------------------------------------
+
+#ifndef _WIN32
+// A symbolic link at the settings file's name stays a link: the file it
+// names is created or replaced there, each relative target taken from its own
+// link's folder; where that cannot be, the save fails at once, naming where
+// the link leads. "<other>" stands for a second folder.
+constexpr const char* kSettingsName = "\xE9\x85\x8D\xE7\xBD\xAE\xE6\x96\x87\xE4\xBB\xB6.ini";
+
+struct LinkCase {
+  const char* name;
+  std::vector<std::string> folders;  // made in the test folder first
+  std::vector<std::string> chain;    // the link's target, then each further link's
+  std::string leadsTo;               // LinkTarget(), below the test folder or <other>
+  std::optional<std::errc> error;    // the save's failure, or none: the file lands at leadsTo
+  bool needsOrdinaryUser = false;
+};
+
+class SettingsLink : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(SettingsLink, TheFileLandsWhereTheLinkLeadsOrTheSaveFailsAtOnce) {
+  const LinkCase& c = GetParam();
+  if (c.needsOrdinaryUser && ::geteuid() == 0)
+    GTEST_SKIP() << "root writes into any folder; proven in the _as_user run";
+  TempFolder dir, other;
+  auto place = [&](const std::string& text) {
+    const std::string mark = "<other>";
+    if (text.starts_with(mark)) return (other.path() / text.substr(mark.size() + 1)).string();
+    return text;
+  };
+  for (const std::string& folder : c.folders)
+    std::filesystem::create_directory(dir.path() / folder);
+  std::filesystem::path link = dir.settings();
+  for (const std::string& target : c.chain) {
+    std::filesystem::create_symlink(place(target), link);
+    link = dir.path() / target;
+  }
+  if (c.needsOrdinaryUser) ::chmod((dir.path() / c.folders.front()).c_str(), 0555);
+  const std::set<std::string> entries = Entries(dir.path());
+  int tempFiles = 0;
+  PlantedFaults faults({{}, [&](const std::filesystem::path& target) {
+                          return target.parent_path() / ("t" + std::to_string(++tempFiles));
+                        }});
+
+  SettingsFile file(dir.settings());
+  const std::filesystem::path leadsTo = c.leadsTo.starts_with("<other>")
+                                            ? std::filesystem::path(place(c.leadsTo))
+                                            : dir.path() / c.leadsTo;
+  EXPECT_EQ(file.LinkTarget(), leadsTo);
+  const std::error_code ec = file.WriteItem("s", "k", "v");
+  if (c.needsOrdinaryUser) ::chmod((dir.path() / c.folders.front()).c_str(), 0755);
+  EXPECT_LE(tempFiles, 1);  // no rounds of retries
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.settings()));
+  if (c.error) {
+    EXPECT_EQ(ec, *c.error) << ec.message();
+    EXPECT_EQ(Entries(dir.path()), entries);
+    EXPECT_TRUE(std::filesystem::is_empty(other.path()));
+  } else {
+    EXPECT_FALSE(ec) << ec.message();
+    EXPECT_EQ(ReadBytes(leadsTo), "[s]\r\nk=v\r\n");
+    EXPECT_EQ(ReadBytes(dir.settings()), "[s]\r\nk=v\r\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SettingsLink,
+    ::testing::Values(
+        LinkCase{"SameFolder", {}, {"real.ini"}, "real.ini", std::nullopt},
+        LinkCase{"Subfolder", {"sub"}, {"sub/real.ini"}, "sub/real.ini", std::nullopt},
+        LinkCase{"OtherFolder", {}, {"<other>/real.ini"}, "<other>/real.ini", std::nullopt},
+        // The second link lies in sub/, so its target is taken from there.
+        LinkCase{
+            "ChainOfLinks", {"sub"}, {"sub/next.ini", "real.ini"}, "sub/real.ini", std::nullopt},
+        LinkCase{"MissingFolder",
+                 {},
+                 {"gone/real.ini"},
+                 "gone/real.ini",
+                 std::errc::no_such_file_or_directory},
+        LinkCase{"Loop",
+                 {},
+                 {"next.ini", kSettingsName},
+                 kSettingsName,
+                 std::errc::too_many_symbolic_link_levels},
+        LinkCase{"FolderNotWritable",
+                 {"locked"},
+                 {"locked/real.ini"},
+                 "locked/real.ini",
+                 std::errc::permission_denied,
+                 true}),
+    [](const ::testing::TestParamInfo<LinkCase>& info) { return info.param.name; });
+
+// ---- access lists and extended attributes --------------------------------------
+
+// A POSIX access list in its stored form: the owner, the owning group and
+// others as the mode says, and one more user with read and write.
+std::string AccessList(uint32_t user) {
+  std::string bytes;
+  auto put = [&bytes](uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>(value >> (8 * i)));
+  };
+  put(2, 4);  // version
+  const uint32_t kNobody = 0xFFFFFFFF;
+  for (const auto& [tag, perm, id] :
+       std::initializer_list<std::array<uint32_t, 3>>{{0x01, 6, kNobody},
+                                                      {0x02, 6, user},
+                                                      {0x04, 4, kNobody},
+                                                      {0x10, 6, kNobody},
+                                                      {0x20, 4, kNobody}}) {
+    put(tag, 2);
+    put(perm, 2);
+    put(id, 4);
+  }
+  return bytes;
+}
+
+// Every extended attribute of a file, by name.
+std::map<std::string, std::string> Attributes(const std::filesystem::path& path) {
+  std::map<std::string, std::string> all;
+  char names[4096];
+  const ssize_t n = ::listxattr(path.c_str(), names, sizeof names);
+  for (ssize_t at = 0; at < n; at += static_cast<ssize_t>(std::strlen(names + at)) + 1) {
+    char value[4096];
+    const ssize_t size = ::getxattr(path.c_str(), names + at, value, sizeof value);
+    if (size >= 0) all[names + at].assign(value, static_cast<size_t>(size));
+  }
+  return all;
+}
+
+struct AttributeCase {
+  const char* name;
+  bool folderDefaultList;  // the folder gives new files an access list
+  std::map<std::string, std::string> attributes;
+};
+
+class KeptAttributes : public ::testing::TestWithParam<AttributeCase> {};
+
+// The new file carries exactly the old one's access list and attributes: a
+// user whose write access came from the list keeps it, and a list that only
+// the folder would give is not added.
+TEST_P(KeptAttributes, ReplacementCarriesTheOldFilesAttributes) {
+  const AttributeCase& c = GetParam();
+  TempFolder dir;
+  if (c.folderDefaultList) {
+    const std::string list = AccessList(4242);
+    if (::setxattr(dir.path().c_str(), "system.posix_acl_default", list.data(), list.size(), 0))
+      GTEST_SKIP() << "no access lists here: " << std::strerror(errno);
+  }
+  WriteBytes(dir.settings(), "[s]\r\nk=1\r\n");
+  ::removexattr(dir.settings().c_str(), "system.posix_acl_access");
+  ::chmod(dir.settings().c_str(), 0640);
+  for (const auto& [name, value] : c.attributes) {
+    if (::setxattr(dir.settings().c_str(), name.c_str(), value.data(), value.size(), 0))
+      GTEST_SKIP() << "cannot set " << name << " here: " << std::strerror(errno);
+  }
+  const std::map<std::string, std::string> before = Attributes(dir.settings());
+  struct stat old;
+  ASSERT_EQ(::stat(dir.settings().c_str(), &old), 0);
+
+  EXPECT_FALSE(SettingsFile(dir.settings()).WriteItem("s", "k", "2"));
+  EXPECT_EQ(ReadBytes(dir.settings()), "[s]\r\nk=2\r\n");
+  EXPECT_EQ(Attributes(dir.settings()), before);
+  EXPECT_EQ(Attributes(dir.settings()).size(), c.attributes.size());
+  struct stat now;
+  ASSERT_EQ(::stat(dir.settings().c_str(), &now), 0);
+  EXPECT_EQ(now.st_mode & 07777, old.st_mode & 07777);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, KeptAttributes,
+    ::testing::Values(
+        AttributeCase{"AccessList", false, {{"system.posix_acl_access", AccessList(4242)}}},
+        AttributeCase{"UserAttributes", false, {{"user.origin", "preset"}, {"user.empty", ""}}},
+        AttributeCase{
+            "Both", false, {{"system.posix_acl_access", AccessList(4243)}, {"user.origin", "x"}}},
+        AttributeCase{"NoListBesideTheFoldersDefault", true, {}}),
+    [](const ::testing::TestParamInfo<AttributeCase>& info) { return info.param.name; });
+#else
+// The new file carries the old one's access list (DACL): its own entries and
+// whether it takes the folder's.
+TEST(KeptAttributes, ReplacementCarriesTheOldFilesAccessList) {
+  TempFolder dir;
+  WriteBytes(dir.settings(), "[s]\r\nk=1\r\n");
+  // Everyone may read and write, and nothing comes from the folder.
+  const wchar_t* kList = L"D:P(A;;FRFW;;;WD)";
+  PSECURITY_DESCRIPTOR wanted = nullptr;
+  ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(kList, SDDL_REVISION_1,
+                                                                     &wanted, nullptr));
+  BOOL present = FALSE, defaulted = FALSE;
+  PACL dacl = nullptr;
+  ASSERT_TRUE(::GetSecurityDescriptorDacl(wanted, &present, &dacl, &defaulted));
+  std::wstring name = dir.settings().native();
+  ASSERT_EQ(::SetNamedSecurityInfoW(name.data(), SE_FILE_OBJECT,
+                                    DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                    nullptr, nullptr, dacl, nullptr),
+            DWORD{ERROR_SUCCESS});
+  ::LocalFree(wanted);
+  auto listOf = [](const std::filesystem::path& path) {
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    std::wstring text;
+    if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                nullptr, nullptr, nullptr, &sd) == ERROR_SUCCESS) {
+      LPWSTR sddl = nullptr;
+      if (::ConvertSecurityDescriptorToStringSecurityDescriptorW(
+              sd, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &sddl, nullptr)) {
+        text = sddl;
+        ::LocalFree(sddl);
+      }
+      ::LocalFree(sd);
+    }
+    return text;
+  };
+  const std::wstring before = listOf(dir.settings());
+  ASSERT_EQ(before.substr(0, 3), L"D:P");
+  EXPECT_FALSE(SettingsFile(dir.settings()).WriteItem("s", "k", "2"));
+  EXPECT_EQ(ReadBytes(dir.settings()), "[s]\r\nk=2\r\n");
+  EXPECT_EQ(listOf(dir.settings()), before);
+}
+#endif
 
 #ifndef _WIN32
 TEST(SettingsFileTemp, LinkAtTheOldFixedNameIsNotFollowed) {
