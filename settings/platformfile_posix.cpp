@@ -417,7 +417,8 @@ bool MayKeepFileAt(const std::filesystem::path& file) {
       ::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
     return false;
   struct stat st;
-  if (::lstat(file.c_str(), &st) != 0) return errno == ENOENT;
+  if (::stat(file.c_str(), &st) != 0) return errno == ENOENT;
+  if (S_ISDIR(st.st_mode)) return false;
   const uid_t me = ::geteuid();
   // In a sticky folder, such as /tmp, only the owners may rename over a file.
   if ((folder.st_mode & S_ISVTX) && me != 0 && st.st_uid != me && folder.st_uid != me) return false;
