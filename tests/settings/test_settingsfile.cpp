@@ -572,7 +572,12 @@ TEST(KeptAttributes, ReplacementCarriesTheOldFilesAccessList) {
     return text;
   };
   const std::wstring before = listOf(dir.settings());
-  ASSERT_EQ(before.substr(0, 3), L"D:P");
+  // Wine keeps only what the file's mode can hold, such as everyone's write
+  // access; either way the list differs from a new file's in this folder.
+  const std::filesystem::path fresh = dir.path() / "fresh.ini";
+  WriteBytes(fresh, "");
+  ASSERT_NE(before, listOf(fresh));
+  std::filesystem::remove(fresh);
   EXPECT_FALSE(SettingsFile(dir.settings()).WriteItem("s", "k", "2"));
   EXPECT_EQ(ReadBytes(dir.settings()), "[s]\r\nk=2\r\n");
   EXPECT_EQ(listOf(dir.settings()), before);
