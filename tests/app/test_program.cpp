@@ -299,6 +299,42 @@ class ProgramTest : public QObject {
     QCOMPARE(Bytes(ReadBytes(path_)), Bytes(frozen));
   }
 
+  // A file frozen on purpose stays silent when nothing typed is lost: at the
+  // close and at a session's save alike.
+  void frozenFileWithNothingTypedEndsSilently_data() {
+    QTest::addColumn<bool>("sessionFirst");
+    QTest::newRow("close") << false;
+    QTest::newRow("session save, then close") << true;
+  }
+  void frozenFileWithNothingTypedEndsSilently() {
+    QFETCH(bool, sessionFirst);
+    StartProgram()->window().close();  // the file as a close leaves it
+    const std::string frozen = ReadBytes(path_);
+    fs::permissions(path_, fs::perms(0444));
+    auto program = StartProgram();
+    FakeSession session;
+    if (sessionFirst) program->SaveForSession(session);
+    program->window().close();
+    QVERIFY(!session.asked);
+    QVERIFY(messages_.warnings.empty());
+    QCOMPARE(Bytes(ReadBytes(path_)), Bytes(frozen));
+  }
+
+  // A link whose file cannot be made: the box names the link and where it
+  // leads, at once.
+  void linkToAMissingFolderIsNamedWithItsTarget() {
+    fs::create_symlink("gone/real.ini", path_);
+    auto program = StartProgram();
+    program->window().close();
+    QCOMPARE(messages_.warnings.size(), std::size_t(1));
+    const QString warning = messages_.warnings[0];
+    QVERIFY2(warning.contains(QString::fromStdString(path_.string())), qPrintable(warning));
+    QVERIFY2(warning.contains(QString::fromStdString((folder_->path() / "gone/real.ini").string())),
+             qPrintable(warning));
+    QVERIFY2(warning.contains("No such file or directory"), qPrintable(warning));
+    QVERIFY(fs::is_symlink(path_));
+  }
+
   // A system-wide install: the file in the user's folder, made at the start
   // from the administrator's file beside the program, which stays as it was.
   void usersFolderIsPreparedAtStartFromTheAdministratorsFile() {

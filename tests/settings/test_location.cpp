@@ -121,8 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Expect::kHomeConfig},
         PlaceCase{"AdministratorsFileSeedsXdg", false, true, "<abs>", "<abs>", false, false,
                   Expect::kXdg},
-        PlaceCase{"AppDataComesFirst", false, true, "<abs>", "<abs>", true, true,
-                  Expect::kAppData},
+        PlaceCase{"AppDataComesFirst", false, true, "<abs>", "<abs>", true, true, Expect::kAppData},
         // Without HOME, the home folder of the user database.
         PlaceCase{"NoHomeVariable", false, true, std::nullopt, std::nullopt, true, false,
                   Expect::kAccountHome},
@@ -177,10 +176,10 @@ TEST(SettingsEnvironment, WithoutHomeTheUserDatabaseGivesTheFolder) {
 // first state. The folders here belong to whoever runs the test, who may
 // keep a file in each.
 enum class Reach {
-  kOthers,        // POSIX: every folder on the way lets others through; Windows: Program Files
-  kGroup,         // POSIX: the program's folder lets its group through only
-  kOwnerBehind,   // POSIX: a folder on the way lets no one else through
-  kOwnerOnly,     // POSIX: the program's folder lets no one else through; Windows: elsewhere
+  kOthers,       // POSIX: every folder on the way lets others through; Windows: Program Files
+  kGroup,        // POSIX: the program's folder lets its group through only
+  kOwnerBehind,  // POSIX: a folder on the way lets no one else through
+  kOwnerOnly,    // POSIX: the program's folder lets no one else through; Windows: elsewhere
 };
 
 struct PrivilegeCase {

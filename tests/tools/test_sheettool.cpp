@@ -401,6 +401,7 @@ struct PlaceCase {
   bool usersFile;           // in the user's configuration folder
   Xdg xdg;
   Reads reads;
+  bool othersMayWrite;  // the administrator's file
 };
 
 // The tool runs as an ordinary user: root may write into any folder, so for
@@ -408,17 +409,23 @@ struct PlaceCase {
 TEST(SheetToolTest, ReadsTheFileTheProgramUsesAndCreatesNothing) {
   const std::vector<PlaceCase> cases = {
       {"writable program folder: the file beside it", true, true, true, Xdg::kSet,
-       Reads::kAdministrators},
+       Reads::kAdministrators, true},
       {"writable program folder without a file", true, false, true, Xdg::kSet,
-       Reads::kMissingBeside},
-      {"read-only program folder: the user's file", false, true, true, Xdg::kSet, Reads::kUsers},
+       Reads::kMissingBeside, true},
+      // The program would not replace a file this user may not write.
+      {"writable program folder, another user's file: the user's file", true, true, true, Xdg::kSet,
+       Reads::kUsers, false},
+      {"read-only program folder: the user's file", false, true, true, Xdg::kSet, Reads::kUsers,
+       false},
       {"before the first start the administrator's file, where it is", false, true, false,
-       Xdg::kSet, Reads::kAdministrators},
+       Xdg::kSet, Reads::kAdministrators, false},
       {"read-only program folder, no file anywhere", false, false, false, Xdg::kSet,
-       Reads::kMissingUsers},
-      {"no XDG_CONFIG_HOME: ~/.config", false, true, true, Xdg::kUnset, Reads::kUsers},
-      {"no XDG_CONFIG_HOME and no file", false, false, false, Xdg::kUnset, Reads::kMissingUsers},
-      {"a relative XDG_CONFIG_HOME is ignored", false, true, true, Xdg::kRelative, Reads::kUsers},
+       Reads::kMissingUsers, false},
+      {"no XDG_CONFIG_HOME: ~/.config", false, true, true, Xdg::kUnset, Reads::kUsers, false},
+      {"no XDG_CONFIG_HOME and no file", false, false, false, Xdg::kUnset, Reads::kMissingUsers,
+       false},
+      {"a relative XDG_CONFIG_HOME is ignored", false, true, true, Xdg::kRelative, Reads::kUsers,
+       false},
   };
   const std::string seeded = Fixture("seeded_sheet.utf8.txt");
   const TrickyState state;
@@ -432,7 +439,7 @@ TEST(SheetToolTest, ReadsTheFileTheProgramUsesAndCreatesNothing) {
     ::chmod(tool.c_str(), 0755);
     if (c.administratorsFile) {
       WriteBytes(program.settings(), Fixture("seeded_settings.ini"));
-      ::chmod(program.settings().c_str(), 0644);
+      ::chmod(program.settings().c_str(), c.othersMayWrite ? 0666 : 0644);
     }
     Invocation call;
     call.program = tool;
