@@ -33,7 +33,8 @@ bool MayChangePermissions(const std::filesystem::path& path);
 
 // The entry a symbolic link at `path` finally names, following a chain of
 // links, each relative target taken from its own link's folder; the entry
-// need not exist. Empty when `path` is no link.
+// need not exist. Empty when `path` is no link, and always on Windows, where
+// a link at the file's place is replaced rather than followed.
 std::filesystem::path LinkTarget(const std::filesystem::path& path);
 
 // What the placement of the settings file (location.h) asks of the system.
@@ -41,7 +42,8 @@ std::filesystem::path LinkTarget(const std::filesystem::path& path);
 // True when this user may keep the settings file at `file`: may create and
 // rename files in its folder and, when the file exists, may write it (or
 // owns it, frozen on purpose) and may rename over it, which a folder with
-// the sticky bit allows only to the owner of the file or of the folder.
+// the sticky bit allows only to the owner of the file or of the folder. A
+// folder of that name leaves no place for the file.
 bool MayKeepFileAt(const std::filesystem::path& file);
 
 // True when other users may run a program from the folder: on POSIX, every

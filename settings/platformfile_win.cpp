@@ -330,7 +330,7 @@ std::error_code RewriteExisting(const std::filesystem::path& target, DWORD attri
                         : OpenExisting(target, GENERIC_READ | GENERIC_WRITE));
     if (!file.ok() && !refusal && ::GetLastError() == ERROR_ACCESS_DENIED)
       refusal = Errc(std::errc::permission_denied);
-    if (!file.ok()) file.Reset(OpenExisting(target, GENERIC_READ));
+    if (!file.ok() && refusal) file.Reset(OpenExisting(target, GENERIC_READ));
     if (!file.ok()) return LastError();
     if (::GetFileType(file.get()) != FILE_TYPE_DISK) return Errc(std::errc::invalid_argument);
     if (std::error_code ec = ReadHandle(file.get(), current)) return ec;
