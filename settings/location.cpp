@@ -44,7 +44,10 @@ SettingsEnvironment SettingsEnvironment::FromProcess() {
 #else
   if (const auto xdg = platform::EnvironmentPath("XDG_CONFIG_HOME")) env.xdgConfigHome = *xdg;
   if (const auto home = platform::EnvironmentPath("HOME")) env.home = *home;
-  env.accountHome = platform::AccountHomeFolder();
+  // The user database only when the variables lead nowhere: asking it may go
+  // over the network, at every start.
+  if (!AbsoluteFolder(env.xdgConfigHome) && !AbsoluteFolder(env.home))
+    env.accountHome = platform::AccountHomeFolder();
 #endif
   return env;
 }

@@ -15,7 +15,9 @@ namespace vormaline {
 struct SettingsEnvironment {
   std::optional<std::string> xdgConfigHome;      // XDG_CONFIG_HOME (POSIX)
   std::optional<std::string> home;               // HOME (POSIX)
-  std::filesystem::path accountHome;             // the user database's home folder (POSIX)
+  std::filesystem::path accountHome;             // the user database's home folder (POSIX),
+                                                 // asked only without an absolute HOME
+                                                 // or XDG_CONFIG_HOME
   std::optional<std::filesystem::path> appData;  // %APPDATA% (Windows)
   bool privileged = false;                       // root, or an elevated administrator
 
