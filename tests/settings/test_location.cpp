@@ -364,7 +364,9 @@ TEST_P(SharedFolder, BesideOnlyWhereThisUserMayReplaceTheFile) {
   const std::filesystem::path file = program.path() / kName;
   if (c.owner != SharedCase::kNone) {
     WriteBytes(file, "[s]\r\nk=v\r\n");
-    if (c.owner == SharedCase::kMine) ASSERT_EQ(::chown(file.c_str(), user->uid, user->gid), 0);
+    if (c.owner == SharedCase::kMine) {
+      ASSERT_EQ(::chown(file.c_str(), user->uid, user->gid), 0);
+    }
     ::chmod(file.c_str(), c.fileMode);
   }
   const int result = testing::RunAs(*user, [&] {
