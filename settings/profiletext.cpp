@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "settings/gb18030.h"
+#include "text/gb18030.h"
 
 namespace vormaline::profile {
 namespace {

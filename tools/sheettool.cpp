@@ -19,8 +19,8 @@
 #include "sheet/matchsheet.h"
 #include "sheet/pairinglines.h"
 #include "sheet/timestamp.h"
+#include "text/gb18030.h"
 #include "tools/mappedfile.h"
-#include "tools/textcodec.h"
 
 #ifndef VORMALINE_VERSION
 #define VORMALINE_VERSION "unknown"
@@ -199,14 +199,15 @@ bool LooksLikeUtf8(std::string_view text) {
   std::size_t cut = std::min<std::size_t>(text.size(), 1 << 12);
   // Not in the middle of a character: back to its first byte.
   for (int i = 0; i < 3 && cut < text.size() && cut > 0 && (text[cut] & 0xC0) == 0x80; ++i) --cut;
-  return IsUtf8(text.substr(0, cut));
+  return gb18030::IsUtf8(text.substr(0, cut));
 }
 
-// A roster file's names, GB18030 bytes with LF or CR LF between lines. Files
-// made here are UTF-8; files made on the other system are GBK, which is what
-// a file that is not UTF-8 is taken for. A GBK file is used as it was read
-// unless a byte in it begins no character: such a byte would take the line
-// end behind it for part of its character and join two names.
+// A roster file's names, GBK bytes with LF or CR LF between lines. Files
+// made here are UTF-8, taken as the window takes typed text; files made on
+// the other system are GBK, which is what a file that is not UTF-8 is taken
+// for, and used byte for byte as read, as the window keeps what it read: a
+// byte that begins no character stands alone and never takes the line end
+// behind it.
 class RosterFile {
  public:
   RosterFile() = default;
@@ -214,7 +215,7 @@ class RosterFile {
   RosterFile& operator=(const RosterFile&) = delete;
 
   std::optional<Failure> Read(const std::string& file);
-  RosterLines lines() const { return {text_, LineEnds::kLfOrCrLf, true}; }
+  RosterLines lines() const { return {text_, LineEnds::kLfOrCrLf}; }
 
  private:
   bool Load(int fd);
@@ -222,7 +223,7 @@ class RosterFile {
   MappedFile mapped_;
   std::string read_;          // the content, unless mapped
   std::string_view content_;  // the file's bytes
-  std::string converted_;     // the names when the bytes do not serve as they are
+  std::string converted_;     // the names of a UTF-8 file
   std::string_view text_;
 };
 
@@ -261,14 +262,11 @@ std::optional<Failure> RosterFile::Read(const std::string& file) {
   const std::string_view utf8 = content_.substr(
       content_.starts_with("\xEF\xBB\xBF") ? 3 : 0);  // a byte-order mark is no name
   if (std::optional<std::string> gb =
-          LooksLikeUtf8(utf8) ? Utf8ToGb18030(utf8) : std::optional<std::string>()) {
+          LooksLikeUtf8(utf8) ? gb18030::FromWellFormedUtf8(utf8) : std::nullopt) {
     converted_ = std::move(*gb);
     text_ = converted_;
-  } else if (IsGb18030(content_)) {
-    text_ = content_;
   } else {
-    converted_ = RepairGb18030(std::string(content_));
-    text_ = converted_;
+    text_ = content_;
   }
   return std::nullopt;
 }
@@ -345,7 +343,7 @@ std::optional<Failure> ParseArguments(std::span<const std::string_view> args, Op
       options.firstRosterFile = std::string(*given);
     } else if (name == "--second") {
       options.secondRosterFile = std::string(*given);
-    } else if (!IsUtf8(*given)) {
+    } else if (!gb18030::IsUtf8(*given)) {
       return usage("the value of '" + std::string(name) + "' is not UTF-8 text");
     } else if (name == "--section") {
       if (*given == kStateSectionUtf8) {
@@ -356,8 +354,10 @@ std::optional<Failure> ParseArguments(std::span<const std::string_view> args, Op
         return usage("unknown section '" + std::string(*given) + "': use " +
                      std::string(kStateSectionUtf8) + " or " + std::string(kPresetSectionUtf8));
       }
+    } else if (std::optional<std::string> gb = gb18030::FromWellFormedUtf8(*given)) {
+      options.*(text->target) = std::move(*gb);
     } else {
-      options.*(text->target) = *Utf8ToGb18030(*given);
+      return usage("the value of '" + std::string(name) + "' is not UTF-8 text");
     }
   }
   if (options.firstRosterFile == "-" && options.secondRosterFile == "-")
@@ -472,7 +472,7 @@ int RunSheetTool(std::span<const std::string_view> args, const std::filesystem::
     StringAppender out(text);
     WritePairingLines(first, second, out);
     out.Finish();
-    std::string utf8 = Gb18030ToUtf8(text);
+    std::string utf8 = gb18030::ToUtf8(text);
     std::size_t kept = 0;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
       if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;

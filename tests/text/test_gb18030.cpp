@@ -2,7 +2,7 @@
 // Linux it is also held against the C library's converter, which the program
 // used before and which wrote the files that are out there.
 
-#include "settings/gb18030.h"
+#include "text/gb18030.h"
 
 #include <gtest/gtest.h>
 
