@@ -1,6 +1,6 @@
 #include "ui/gbktext.h"
 
-#include "settings/gb18030.h"
+#include "text/gb18030.h"
 
 namespace vormaline {
 

@@ -115,3 +115,5 @@ BENCHMARK(BM_KeptBytesWithOddLine)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vormaline
+
+BENCHMARK_MAIN();

@@ -291,13 +291,10 @@ Input LongRosters(const char* name, std::size_t brokenAt = 0) {
   for (std::size_t i = 0; i < 20000; ++i) {
     std::string member = i % 3 == 0 ? "\xD7\xDA\xD6\xBC" : "k\x94\x39\xFC\x36";
     member.append(i % 7, 'z');
-    std::string boxMember = member;
-    if (brokenAt != 0 && i % brokenAt == brokenAt - 1) {
+    if (brokenAt != 0 && i % brokenAt == brokenAt - 1)
       member += '\xD7';  // a lead byte without its trail byte at the line's end
-      boxMember += "\x84\x31\xA4\x37";
-    }
     in.firstFile += member + "\n";
-    in.firstBox += boxMember + "\r\n";
+    in.firstBox += member + "\r\n";
   }
   in.secondFile = std::string(100000, 'w') + "\r\nx\r\n";
   in.secondBox = in.secondFile;
@@ -317,9 +314,10 @@ TEST(SheetToolTest, GbkOutputIsTheWindowsComposition) {
       {"byte-order mark", "\xEF\xBB\xBF\xE4\xB9\x99\r\nb", "", "\xD2\xD2\r\nb", ""},
       {"lone CR stays in the name", "a\rb\nc", "", "a\rb\r\nc", ""},
       {"only the CR right before LF ends a line", "a\r\r\nb\r", "\r\n\n", "a\r\r\nb\r", "\r\n\r\n"},
-      // A cut-off character at a line's end would take the CR for its trail
-      // byte and join two names; it becomes U+FFFD, as in the window.
-      {"broken GBK", "a\xD7\r\nb\xFF\r\n", "", "a\x84\x31\xA4\x37\r\nb\x84\x31\xA4\x37\r\n", ""},
+      // Bytes that begin no character are kept as read, as the window keeps
+      // them; a lead byte without its trail byte never takes the line end.
+      {"broken GBK", "a\xD7\r\nb\xFF\n\x80\x81\x30\n", "\x84\x31\x82\x36\xA2\xE3\n",
+       "a\xD7\r\nb\xFF\r\n\x80\x81\x30\r\n", "\x84\x31\x82\x36\xA2\xE3\r\n"},
   };
   TempFolder dir;
   for (const Input& in : inputs) {
