@@ -13,6 +13,10 @@ namespace vormaline::test {
 struct KeptBytes {
   const char* name;
   std::string bytes;
+  // Whether a roster's stored form ("member|member|") can hold it as a
+  // member: after a lead byte that ends a member, "|" is a trail byte (0x7C
+  // is one, 東 is 96 7C), so such a member and the next read as one.
+  bool member = true;
 };
 
 inline const std::vector<KeptBytes>& KeptByteSequences() {
@@ -21,7 +25,7 @@ inline const std::vector<KeptBytes>& KeptByteSequences() {
       {"euro of earlier builds", "\xA2\xE3"},
       {"euro both ways", "5\x80 5\xA2\xE3"},
       {"stray FF", "a\xFF" "b"},
-      {"lead byte at the end", "ab\xD7"},
+      {"lead byte at the end", "ab\xD7", false},
       {"lead byte before a blank", "\xD7 x"},
       {"unfinished four-byte form", "ab\x81\x30x"},
       {"unassigned four-byte form", "\x84\x31\xA5\x30"},
