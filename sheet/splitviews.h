@@ -101,10 +101,11 @@ inline const char* NextSeparator(const char* from, const char* end, std::string_
       // digit or lead byte: the walk finds where the form ends.
       const auto c = static_cast<unsigned char>(*candidate);
       boundary = (c >= 0x30 && c <= 0x39) || c >= 0x80 ? StartAfter(boundary, candidate, end)
-                                                     : candidate + 1;
+                                                       : candidate + 1;
     } else if (!RestMatches(separator, candidate)) {
-      boundary = candidate + gb18030::CharacterLength(reinterpret_cast<const unsigned char*>(candidate),
-                                                      reinterpret_cast<const unsigned char*>(end));
+      boundary =
+          candidate + gb18030::CharacterLength(reinterpret_cast<const unsigned char*>(candidate),
+                                               reinterpret_cast<const unsigned char*>(end));
     } else {
       return candidate;
     }

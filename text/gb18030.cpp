@@ -74,9 +74,9 @@ char32_t FourByteCharacter(uint32_t linear, bool& exact) {
     return cp > 0x10FFFF ? 0 : cp;
   }
   // The last run starting at or before `linear`.
-  const auto run = std::upper_bound(
-      std::begin(kFourByteRuns), std::end(kFourByteRuns), linear,
-      [](uint32_t value, const FourByteRun& r) { return value < r.linear; });
+  const auto run =
+      std::upper_bound(std::begin(kFourByteRuns), std::end(kFourByteRuns), linear,
+                       [](uint32_t value, const FourByteRun& r) { return value < r.linear; });
   if (run != std::begin(kFourByteRuns)) {
     const FourByteRun& r = *(run - 1);
     if (linear < uint32_t{r.linear} + r.length)
@@ -326,6 +326,20 @@ std::optional<std::string> FromWellFormedUtf8(std::string_view utf8) {
       if (*p < 0x80) {
         *o++ = static_cast<char>(*p++);
         continue;
+      }
+      // Chinese names are nearly all three-byte characters with two-byte
+      // codes: those are checked, read and looked up in one step.
+      if ((p[0] & 0xF0) == 0xE0 && end - p >= 3 && ((p[1] & 0xC0) | (p[2] & 0xC0) >> 2) == 0xA0) {
+        const uint32_t cp = (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+        const uint16_t code = kTwoByteCodesOf.code[cp];
+        // Overlong forms read below U+0800; surrogates have no code.
+        if (cp >= 0x800 && code >= 0x100) {
+          o[0] = static_cast<char>(code >> 8);
+          o[1] = static_cast<char>(code & 0xFF);
+          o += 2;
+          p += 3;
+          continue;
+        }
       }
       const size_t length = StrictUtf8Length(p, end);
       if (length == 0) return std::nullopt;

@@ -32,8 +32,8 @@ class KeptText {
   std::string Bytes(std::u16string_view shown) const;
 
  private:
-  std::string given_;   // every byte given since the last Show
-  bool exact_ = true;   // whether TextBytes(ShownText(given_)) is given_
+  std::string given_;  // every byte given since the last Show
+  bool exact_ = true;  // whether TextBytes(ShownText(given_)) is given_
 };
 
 }  // namespace vormaline

@@ -65,7 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"LeadAfterEuroTakesPipe", "\x80\x81|B|", "|", {}, {"\x80\x81|B"}},
         SplitCase{"LeadBeforeFFStandsAlone", "\x81\xFF\x81|B|", "|", {}, {"\x81\xFF\x81|B"}},
         // A four-byte form's digits belong to it; an unfinished one's do not.
-        SplitCase{"FourByteDigitNotCut", "\x81\x30\x81\x30" "0B", "0", {}, {"\x81\x30\x81\x30", "B"}},
+        SplitCase{"FourByteDigitNotCut",
+                  "\x81\x30\x81\x30"
+                  "0B",
+                  "0",
+                  {},
+                  {"\x81\x30\x81\x30", "B"}},
         SplitCase{"UnfinishedFourByteDigitCuts", "\x81\x30x", "0", {}, {"\x81", "x"}},
         SplitCase{"EvenHighRunBeforeSeparator", "\x81\x82\r\nB", "\r\n", {}, {"\x81\x82", "B"}},
         SplitCase{"LeadByteLast", "A|\x81", "|", {}, {"A", "\x81"}},
@@ -125,12 +130,25 @@ TEST(SplitTextTest, CutsWhereTheCharacterWalkFindsSeparators) {
       p += gb18030::CharacterLength(p, end);
     }
     if (member < end)
-      members.emplace_back(reinterpret_cast<const char*>(member), reinterpret_cast<const char*>(end));
+      members.emplace_back(reinterpret_cast<const char*>(member),
+                           reinterpret_cast<const char*>(end));
     return members;
   };
-  const std::vector<std::string> pieces = {"a",        "|",    "\r\n", "\r",   "\n",   "0",
-                                           kDong,      "\x80", "\xFF", "\x81", "\xD7", "\xD7\xDA",
-                                           "\x81\x30\x81\x30", "\x81\x30", "\x84\x31\xA5\x30"};
+  const std::vector<std::string> pieces = {"a",
+                                           "|",
+                                           "\r\n",
+                                           "\r",
+                                           "\n",
+                                           "0",
+                                           kDong,
+                                           "\x80",
+                                           "\xFF",
+                                           "\x81",
+                                           "\xD7",
+                                           "\xD7\xDA",
+                                           "\x81\x30\x81\x30",
+                                           "\x81\x30",
+                                           "\x84\x31\xA5\x30"};
   std::mt19937 random(16);
   for (int round = 0; round < 20000; ++round) {
     std::string text;
@@ -138,7 +156,8 @@ TEST(SplitTextTest, CutsWhereTheCharacterWalkFindsSeparators) {
     for (std::size_t i = 0; i < length; ++i) text += pieces[random() % pieces.size()];
     for (const char* separator : {"|", "\r\n", "0", "\xA1\xA2"}) {
       ASSERT_EQ(SplitText(text, separator), walk(text, separator))
-          << testing::PrintToString(text) << " by " << testing::PrintToString(std::string(separator));
+          << testing::PrintToString(text) << " by "
+          << testing::PrintToString(std::string(separator));
     }
   }
 }

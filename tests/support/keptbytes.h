@@ -24,7 +24,9 @@ inline const std::vector<KeptBytes>& KeptByteSequences() {
       {"euro of code page 936", "\x80"},
       {"euro of earlier builds", "\xA2\xE3"},
       {"euro both ways", "5\x80 5\xA2\xE3"},
-      {"stray FF", "a\xFF" "b"},
+      {"stray FF",
+       "a\xFF"
+       "b"},
       {"lead byte at the end", "ab\xD7", false},
       {"lead byte before a blank", "\xD7 x"},
       {"unfinished four-byte form", "ab\x81\x30x"},

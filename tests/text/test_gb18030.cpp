@@ -137,14 +137,23 @@ TEST_P(ToUtf8Only, Converts) {
 #define R "\xEF\xBF\xBD"
 INSTANTIATE_TEST_SUITE_P(
     Gb18030, ToUtf8Only,
-    ::testing::Values(OneWay{"FF", "a\xFF" "b", "a" R "b"},
+    ::testing::Values(OneWay{"FF",
+                             "a\xFF"
+                             "b",
+                             "a" R "b"},
                       OneWay{"LeadBeforeCr", "a\xD7\r\n", "a" R "\r\n"},
                       OneWay{"LeadBeforeDelete", "\xD7\x7F", R "\x7F"},
                       OneWay{"LeadAtEnd", "a\x81", "a" R},
                       OneWay{"UnfinishedFourByte", "ab\x81\x30x", "ab" R "0x"},
                       OneWay{"UnfinishedFourByteAtEnd", "a\x81\x30\x81", "a" R "0" R},
-                      OneWay{"UnassignedFourByteCode", "\x84\x31\xA5\x30" "ab", R "1" R "0ab"},
-                      OneWay{"BeyondLastCodePoint", "\xE3\x32\x9A\x36" "ab", R "2" R "6ab"}),
+                      OneWay{"UnassignedFourByteCode",
+                             "\x84\x31\xA5\x30"
+                             "ab",
+                             R "1" R "0ab"},
+                      OneWay{"BeyondLastCodePoint",
+                             "\xE3\x32\x9A\x36"
+                             "ab",
+                             R "2" R "6ab"}),
     [](const ::testing::TestParamInfo<OneWay>& info) { return info.param.name; });
 
 class FromUtf8Only : public ::testing::TestWithParam<OneWay> {};
@@ -158,17 +167,25 @@ TEST_P(FromUtf8Only, Converts) {
 INSTANTIATE_TEST_SUITE_P(
     Gb18030, FromUtf8Only,
     ::testing::Values(OneWay{"Surrogate", "\xED\xA0\x80", GR GR GR},
-                      OneWay{"Overlong", "\xC0\x80" "a", GR GR "a"},
+                      OneWay{"Overlong",
+                             "\xC0\x80"
+                             "a",
+                             GR GR "a"},
                       OneWay{"OverlongSlash", "\xE0\x80\xAF", GR GR GR},
                       OneWay{"BeyondLastCodePoint", "\xF4\x90\x80\x80", GR GR GR GR},
                       OneWay{"LoneContinuation", "abcdefghij\x80", "abcdefghij" GR},
                       OneWay{"Gbk", "\xD7\xDA", GR GR},
-                      OneWay{"CutByOtherByte", "\xE4\xB8" "a", GR GR "a"},
+                      OneWay{"CutByOtherByte",
+                             "\xE4\xB8"
+                             "a",
+                             GR GR "a"},
                       OneWay{"CutAtEnd", "a\xE4\xB8", "a" GR GR}),
     [](const ::testing::TestParamInfo<OneWay>& info) { return info.param.name; });
 
 TEST(Gb18030, Utf16UnpairedSurrogateIsReplacement) {
-  EXPECT_EQ(FromUtf16(u"a\xD800" "b\xDC00"), "a" GR "b" GR);
+  EXPECT_EQ(FromUtf16(u"a\xD800"
+                      "b\xDC00"),
+            "a" GR "b" GR);
   EXPECT_EQ(FromUtf16(u"\U0001F600"), "\x94\x39\xFC\x36");
 }
 #undef R
@@ -180,14 +197,24 @@ TEST(Gb18030, CharacterLengthIsTheReadingRule) {
     std::size_t length;
   };
   const Length cases[] = {
-      {"a", 1}, {"\x80", 1}, {"\xFF", 1}, {"\xD7\xDA", 2}, {"\xD7\x7C", 2},
-      {"\xD7\r", 1}, {"\xD7\x7F", 1}, {"\xD7\xFF", 1}, {"\xD7", 1},
-      {"\x81\x30\x81\x30", 4}, {"\x81\x30\x81", 1}, {"\x84\x31\xA5\x30", 1},
+      {"a", 1},
+      {"\x80", 1},
+      {"\xFF", 1},
+      {"\xD7\xDA", 2},
+      {"\xD7\x7C", 2},
+      {"\xD7\r", 1},
+      {"\xD7\x7F", 1},
+      {"\xD7\xFF", 1},
+      {"\xD7", 1},
+      {"\x81\x30\x81\x30", 4},
+      {"\x81\x30\x81", 1},
+      {"\x84\x31\xA5\x30", 1},
       {"\x84\x31\x82\x36", 4},
   };
   for (const Length& c : cases) {
     auto p = reinterpret_cast<const unsigned char*>(c.bytes.data());
-    EXPECT_EQ(CharacterLength(p, p + c.bytes.size()), c.length) << ::testing::PrintToString(c.bytes);
+    EXPECT_EQ(CharacterLength(p, p + c.bytes.size()), c.length)
+        << ::testing::PrintToString(c.bytes);
   }
 }
 
@@ -295,8 +322,7 @@ TEST(Gb18030AgainstCLibrary, EveryCodeDecodesAlike) {
   const auto& overlay = TheOverlay().read;
   auto expected = [&](const std::string& code) {
     const auto listed = overlay.find(code);
-    return listed != overlay.end() ? Utf8Of(listed->second)
-                                   : reference(code, kUtf8Replacement);
+    return listed != overlay.end() ? Utf8Of(listed->second) : reference(code, kUtf8Replacement);
   };
   for (int lead = 0x80; lead <= 0xFF; ++lead) {
     for (int second = 0; second <= 0xFF; ++second) {
@@ -329,9 +355,9 @@ TEST(Gb18030AgainstCLibrary, BrokenInputGivesOneReplacementAByte) {
   Reference toUtf8("UTF-8", "GB18030");
   Reference fromUtf8("GB18030", "UTF-8");
   const unsigned char edges[] = {0x00, 0x20, 0x2F, 0x30, 0x39, 0x3A, 0x3F, 0x40, 0x7E,
-                                 0x7F, 0x81, 0x84, 0x85, 0x8F, 0x90, 0x9F, 0xA0,
-                                 0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE3, 0xED, 0xEE,
-                                 0xEF, 0xF0, 0xF4, 0xF5, 0xF7, 0xF8, 0xFC, 0xFE, 0xFF};
+                                 0x7F, 0x81, 0x84, 0x85, 0x8F, 0x90, 0x9F, 0xA0, 0xBF,
+                                 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE3, 0xED, 0xEE, 0xEF,
+                                 0xF0, 0xF4, 0xF5, 0xF7, 0xF8, 0xFC, 0xFE, 0xFF};
   std::string s;
   auto check = [&](auto&& self, size_t depth) -> void {
     if (!s.empty()) {

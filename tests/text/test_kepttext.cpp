@@ -24,11 +24,23 @@ const Odd kOdd[] = {
     {"OldLastVerticalForm", "\x84\x31\x83\x35", u"\uFE19"},
     {"OldIdeograph", "\x82\x35\x90\x37", u"\u9FB4"},
     {"OldLastIdeograph", "\x82\x35\x91\x34", u"\u9FBB"},
-    {"StrayFF", "a\xFF" "b", u"a\uFFFD" "b"},
+    {"StrayFF",
+     "a\xFF"
+     "b",
+     u"a\uFFFD"
+     "b"},
     {"LeadAtEnd", "ab\xD7", u"ab\uFFFD"},
-    {"LeadBeforeDigitCutOff", "ab\x81\x30x", u"ab\uFFFD" "0x"},
-    {"UnassignedFourByteForm", "\x84\x31\xA5\x30", u"\uFFFD" "1\uFFFD" "0"},
-    {"BeyondLastCodePoint", "\xE3\x32\x9A\x36", u"\uFFFD" "2\uFFFD" "6"},
+    {"LeadBeforeDigitCutOff", "ab\x81\x30x",
+     u"ab\uFFFD"
+     "0x"},
+    {"UnassignedFourByteForm", "\x84\x31\xA5\x30",
+     u"\uFFFD"
+     "1\uFFFD"
+     "0"},
+    {"BeyondLastCodePoint", "\xE3\x32\x9A\x36",
+     u"\uFFFD"
+     "2\uFFFD"
+     "6"},
     {"LeadBeforeDelete", "\xD7\x7F", u"\uFFFD\x7F"},
 };
 
@@ -56,7 +68,8 @@ TEST(KeptTextTest, ChangedLineIsWrittenAfresh) {
   ASSERT_EQ(shown, u"\u20AC\nb\uFFFD\nc");
   // The first line typed over, the second kept, a third added.
   EXPECT_EQ(kept.Bytes(u"\u20AC1\nb\uFFFD\nc\n\uE78D"),
-            "\x80" "1\r\nb\xFF\r\nc\r\n\xA6\xD9");
+            "\x80"
+            "1\r\nb\xFF\r\nc\r\n\xA6\xD9");
 }
 
 TEST(KeptTextTest, SameShownTextKeepsTheBytesOfItsPlace) {

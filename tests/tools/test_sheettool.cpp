@@ -367,10 +367,17 @@ TEST(SheetToolTest, GbkOutputIsTheWindowsComposition) {
 // sheet it composes from the same file is the one expected here.
 TEST(SheetToolTest, GbkOutputCarriesTheBytesAsRead) {
   const std::string stateHeader = "[\xC8\xFC\xCA\xC2\xCB\xB5\xC3\xF7]\r\n";  // [赛事说明]
-  const std::string keys[] = {"\xD7\xDA\xD6\xBC", "\xB9\xE6\xD4\xF2", "\xB5\xD8\xB5\xE3",
-                              "\xC3\xDC\xC2\xEB", "\xD7\xE9\xD6\xAF\xD5\xDF",
-                              "\xBC\xD2\xD7\xE5" "1", "\xBC\xD2\xD7\xE5" "2",
-                              "\xBC\xD7\xB7\xBD\xB3\xC9\xD4\xB1", "\xD2\xD2\xB7\xBD\xB3\xC9\xD4\xB1"};
+  const std::string keys[] = {"\xD7\xDA\xD6\xBC",
+                              "\xB9\xE6\xD4\xF2",
+                              "\xB5\xD8\xB5\xE3",
+                              "\xC3\xDC\xC2\xEB",
+                              "\xD7\xE9\xD6\xAF\xD5\xDF",
+                              "\xBC\xD2\xD7\xE5"
+                              "1",
+                              "\xBC\xD2\xD7\xE5"
+                              "2",
+                              "\xBC\xD7\xB7\xBD\xB3\xC9\xD4\xB1",
+                              "\xD2\xD2\xB7\xBD\xB3\xC9\xD4\xB1"};
   TempFolder dir;
   for (const test::KeptBytes& kept : test::KeptByteSequences()) {
     SCOPED_TRACE(kept.name);
@@ -393,7 +400,8 @@ TEST(SheetToolTest, GbkOutputCarriesTheBytesAsRead) {
          {std::vector<std::string>{},
           std::vector<std::string>{"--first", (dir.path() / "first").string(), "--second",
                                    (dir.path() / "second").string()}}) {
-      std::vector<std::string> args = {"--gbk", "--settings", dir.settings().string(), "--time", "t"};
+      std::vector<std::string> args = {"--gbk", "--settings", dir.settings().string(), "--time",
+                                       "t"};
       args.insert(args.end(), rosters.begin(), rosters.end());
       const Outcome run = StartWith(args);
       EXPECT_EQ(run.exit, 0) << run.err;
@@ -411,8 +419,8 @@ TEST(SheetToolTest, Utf8OutputShowsEveryByte) {
                                  (dir.path() / "first").string(), "--motto", "m\xE2\x82\xAC"});
   EXPECT_EQ(run.exit, 0) << run.err;
   EXPECT_NE(run.out.find("m\xE2\x82\xAC\n"), std::string::npos) << run.out;
-  for (const char* line : {"1\xE3\x80\x81\xE2\x82\xAC\xEF\xBF\xBD []VS[] ",  // 1、€�
-                           "2\xE3\x80\x81\xEF\xBF\xBD []VS[] ",                   // 2、�
+  for (const char* line : {"1\xE3\x80\x81\xE2\x82\xAC\xEF\xBF\xBD []VS[] ",     // 1、€�
+                           "2\xE3\x80\x81\xEF\xBF\xBD []VS[] ",                 // 2、�
                            "3\xE3\x80\x81\xEF\xB8\x90\xE2\x82\xAC []VS[] "}) {  // 3、︐€
     EXPECT_NE(run.out.find(line), std::string::npos) << line;
   }
@@ -425,10 +433,11 @@ TEST(SheetToolTest, EveryCharacterIsTakenAsTyped) {
   TempFolder dir;
   WriteBytes(dir.path() / "first", "\xEE\x9E\x8D\n\xE2\x82\xAC\xF0\xA0\x82\x87\n");  // U+E78D, €𠂇
   const Outcome run = StartWith({"--gbk", "--settings", Data("seeded_settings.ini"), "--time", "t",
-                                 "--motto", "\xEE\xA0\x96", "--first", (dir.path() / "first").string(),
-                                 "--second", "/dev/null"});
+                                 "--motto", "\xEE\xA0\x96", "--first",
+                                 (dir.path() / "first").string(), "--second", "/dev/null"});
   EXPECT_EQ(run.exit, 0) << run.err;
-  EXPECT_NE(run.out.find("\xA1\xBE\xD7\xDA\xD6\xBC\xA1\xBF\xFE\x51\r\n"), std::string::npos);  // 【宗旨】
+  EXPECT_NE(run.out.find("\xA1\xBE\xD7\xDA\xD6\xBC\xA1\xBF\xFE\x51\r\n"),
+            std::string::npos);  // 【宗旨】
   EXPECT_NE(run.out.find("1\xA1\xA2\xA6\xD9 []VS[] \r\n2\xA1\xA2\x80\x95\x32\x90\x31 []VS[] \r\n"),
             std::string::npos);
 }

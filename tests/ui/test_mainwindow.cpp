@@ -433,7 +433,8 @@ class MainWindowTest : public QObject {
     // What was read goes back as it was read, whatever it holds.
     for (const auto& kept : vormaline::test::KeptByteSequences()) {
       const QByteArray bytes(kept.bytes.data(), qsizetype(kept.bytes.size()));
-      for (const Named& b : single) QTest::addRow("%s %s", b.name, kept.name) << int(b.box) << bytes;
+      for (const Named& b : single)
+        QTest::addRow("%s %s", b.name, kept.name) << int(b.box) << bytes;
       for (const Named& b : multi) {
         QTest::addRow("%s %s among lines", b.name, kept.name)
             << int(b.box) << QByteArray("x\r\n") + bytes + "\r\n" + bytes + "\r\n\xD7\xDA";
