@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vormaline::gb18030 {
 namespace {
 
@@ -305,11 +309,75 @@ bool IsUtf8(std::string_view text) {
   return true;
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// One bit a byte for the 64 bytes at `p`: where `test` gives 0xFF.
+template <typename Test>
+uint64_t Mask64(const unsigned char* p, Test test) {
+  uint64_t mask = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(test(bytes))))
+            << (16 * i);
+  }
+  return mask;
+}
+
+// Reads the 64 bytes at `p` (a character start) when they hold only ASCII
+// and three-byte characters with two-byte codes, the whole of most Chinese
+// names; false, with `p` and `o` left alone, otherwise. Where characters
+// begin is found for all 64 bytes at once, so that reading one character
+// never waits for the one before: names mix one-byte and three-byte
+// characters at random, which a loop asking byte by byte pays for in
+// mispredicted branches and in loads that wait on each other.
+inline bool ReadBlock(const unsigned char*& p, char*& o) {
+  const uint64_t high = Mask64(p, [](__m128i b) { return b; });
+  const uint64_t lead = Mask64(p, [](__m128i b) {
+    return _mm_cmpeq_epi8(_mm_and_si128(b, _mm_set1_epi8(static_cast<char>(0xF0))),
+                          _mm_set1_epi8(static_cast<char>(0xE0)));
+  });
+  const uint64_t cont = Mask64(p, [](__m128i b) {
+    return _mm_cmpeq_epi8(_mm_and_si128(b, _mm_set1_epi8(static_cast<char>(0xC0))),
+                          _mm_set1_epi8(static_cast<char>(0x80)));
+  });
+  // Every byte from 0x80 is a lead byte or one of the two bytes after one.
+  if ((lead | cont) != high || cont != (lead << 1 | lead << 2)) return false;
+  // The characters that begin in the first 62 bytes end in the block.
+  const uint64_t begins = ~cont;
+  uint64_t starts = begins & ((uint64_t{1} << 62) - 1);
+  char* w = o;
+  uint32_t bad = 0;
+  while (starts != 0) {
+    const int i = __builtin_ctzll(starts);
+    starts &= starts - 1;
+    const unsigned char* q = p + i;
+    const uint32_t three = static_cast<uint32_t>(lead >> i) & 1;
+    const uint32_t cp = (q[0] & 0x0Fu) << 12 | (q[1] & 0x3Fu) << 6 | (q[2] & 0x3Fu);
+    const uint32_t code = kTwoByteCodesOf.code[cp];
+    // Overlong forms read below U+0800; surrogates have no code.
+    bad |= three & ((cp < 0x800) | (code < 0x100));
+    const uint32_t mask = 0u - three;
+    w[0] = static_cast<char>((q[0] & ~mask) | ((code >> 8) & mask));
+    w[1] = static_cast<char>(code);
+    w += 1 + three;
+  }
+  if (bad != 0) return false;
+  const uint64_t rest = begins >> 62;
+  p += (rest & 1) != 0 ? 62 : (rest & 2) != 0 ? 63 : 64;
+  o = w;
+  return true;
+}
+#endif
+
+}  // namespace
+
 std::optional<std::string> FromWellFormedUtf8(std::string_view utf8) {
   // A character takes at most twice as many bytes in GB18030 as in UTF-8 (two
   // UTF-8 bytes can become four), so the output is written through a pointer
   // into a buffer of that size, cut to length at the end. The buffer is sized
   // a slice of input at a time, so that only pages written are touched.
+  constexpr std::ptrdiff_t kBlock = 64;
   std::string out;
   out.reserve(utf8.size() * 2);
   size_t used = 0;
@@ -317,34 +385,27 @@ std::optional<std::string> FromWellFormedUtf8(std::string_view utf8) {
   const auto end = p + utf8.size();
   while (p < end) {
     constexpr std::ptrdiff_t kSlice = 1 << 15;
-    // A character may run up to three bytes past the slice's end.
+    // A block may run a block and a character past the slice's end.
     const auto stop = p + std::min(end - p, kSlice);
-    const size_t need = used + 2 * static_cast<size_t>(stop - p + 3);
+    const size_t need = used + 2 * static_cast<size_t>(stop - p + kBlock + 4);
     if (out.size() < need) out.resize(std::max(need, std::min(out.capacity(), need + 2 * kSlice)));
     char* o = out.data() + used;
     while (p < stop) {
-      if (*p < 0x80) {
-        *o++ = static_cast<char>(*p++);
-        continue;
-      }
-      // Chinese names are nearly all three-byte characters with two-byte
-      // codes: those are checked, read and looked up in one step.
-      if ((p[0] & 0xF0) == 0xE0 && end - p >= 3 && ((p[1] & 0xC0) | (p[2] & 0xC0) >> 2) == 0xA0) {
-        const uint32_t cp = (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
-        const uint16_t code = kTwoByteCodesOf.code[cp];
-        // Overlong forms read below U+0800; surrogates have no code.
-        if (cp >= 0x800 && code >= 0x100) {
-          o[0] = static_cast<char>(code >> 8);
-          o[1] = static_cast<char>(code & 0xFF);
-          o += 2;
-          p += 3;
+#if defined(__SSE2__)
+      if (end - p >= kBlock && ReadBlock(p, o)) continue;
+#endif
+      // A block's worth, one character at a time.
+      const auto blockEnd = p + std::min(kBlock, end - p);
+      do {
+        if (*p < 0x80) {
+          *o++ = static_cast<char>(*p++);
           continue;
         }
-      }
-      const size_t length = StrictUtf8Length(p, end);
-      if (length == 0) return std::nullopt;
-      o += Encode(Utf8Value(p, length), o);
-      p += length;
+        const size_t length = StrictUtf8Length(p, end);
+        if (length == 0) return std::nullopt;
+        o += Encode(Utf8Value(p, length), o);
+        p += length;
+      } while (p < blockEnd);
     }
     used = static_cast<size_t>(o - out.data());
   }

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
+#include <random>
 #include <string>
 
 #ifndef _WIN32
@@ -190,6 +192,51 @@ TEST(Gb18030, Utf16UnpairedSurrogateIsReplacement) {
 }
 #undef R
 #undef GR
+
+// Long texts go through the block-wise readers; whatever falls where against
+// the blocks, a text converts as its pieces do.
+TEST(Gb18030, LongTextsConvertAsTheirPieces) {
+  struct Piece {
+    std::string utf8;
+    std::string gb;
+    std::string read = utf8;  // what `gb` reads as
+  };
+  const Piece pieces[] = {
+      {"a", "a"},
+      {"\n", "\n"},
+      {"\xE5\xAE\x97", "\xD7\xDA"},                  // 宗
+      {"\xE6\x97\xA8", "\xD6\xBC"},                  // 旨
+      {"\xE4\xB8\x80", "\xD2\xBB"},                  // 一
+      {"\xE2\x82\xAC", "\x80"},                      // €
+      {"\xEE\x9E\x8D", "\xA6\xD9", "\xEF\xB8\x90"},  // U+E78D, read as U+FE10
+      {"\xEF\xB8\x91", "\xA6\xDB"},                  // U+FE11
+      {"\xE0\xA4\x85", "\x81\x31\xCD\x33"},          // U+0905, four bytes
+      {"\xC2\xB7", "\xA1\xA4"},                      // ·
+      {"\xC2\x80", "\x81\x30\x81\x30"},              // U+0080
+      {"\xF0\x9F\x98\x80", "\x94\x39\xFC\x36"},      // U+1F600
+  };
+  const std::string broken[] = {"\xE0\x80\x80", "\xED\xA0\x80", "\xE5\xAE", "\x80", "\xFF"};
+  std::mt19937 random(1600);
+  for (int round = 0; round < 3000; ++round) {
+    // Mostly the pieces of Chinese names, at times anything.
+    const std::size_t kinds = round % 3 == 0 ? std::size(pieces) : 5;
+    std::string utf8, gb, read;
+    const std::size_t count = random() % 400;
+    for (std::size_t i = 0; i < count; ++i) {
+      const Piece& piece = pieces[random() % kinds];
+      utf8 += piece.utf8;
+      gb += piece.gb;
+      read += piece.read;
+    }
+    ASSERT_EQ(FromWellFormedUtf8(utf8), gb) << ::testing::PrintToString(utf8);
+    ASSERT_EQ(FromUtf8(utf8), gb) << ::testing::PrintToString(utf8);
+    ASSERT_EQ(ToUtf8(gb), read) << ::testing::PrintToString(gb);
+    const std::size_t at = random() % (utf8.size() + 1);
+    const std::string bad =
+        utf8.substr(0, at) + broken[random() % std::size(broken)] + utf8.substr(at);
+    ASSERT_EQ(FromWellFormedUtf8(bad), std::nullopt) << ::testing::PrintToString(bad);
+  }
+}
 
 TEST(Gb18030, CharacterLengthIsTheReadingRule) {
   struct Length {
