@@ -122,8 +122,10 @@ inline Decoded Decode(const unsigned char* p, const unsigned char* end) {
 }
 
 // The way back, worked out from the same table while compiling, so that a
-// short run of the program pays nothing for it: the two-byte code of every
-// character of the Basic Multilingual Plane that has one, as 0xLLTT, else 0.
+// short run of the program pays nothing for it: the code of every character
+// of the Basic Multilingual Plane that has one of one or two bytes, its bytes
+// in the order written (first | second << 8), else 0. A two-byte code's
+// second byte is never 0, so a value above 0xFF is a two-byte code.
 struct TwoByteCodes {
   uint16_t code[0x10000];
 };
@@ -136,14 +138,15 @@ constexpr TwoByteCodes MakeTwoByteCodes() {
     const uint32_t lead = 0x81 + static_cast<uint32_t>(index / kTrailsPerLead);
     uint32_t trail = 0x40 + static_cast<uint32_t>(index % kTrailsPerLead);
     if (trail >= 0x7F) ++trail;
-    t.code[u] = static_cast<uint16_t>(lead << 8 | trail);
+    t.code[u] = static_cast<uint16_t>(lead | trail << 8);
   }
   for (const FourByteRun& r : kFourByteRuns) {
     for (uint32_t k = 0; k < r.length; ++k) t.code[r.unicode + k] = 0;
   }
-  for (const PrivateUseCode& c : kPrivateUseCodes) t.code[c.unicode] = c.code;
-  // The euro sign is the one byte 0x80, written apart.
-  t.code[kEuro] = 0x0080;
+  for (const PrivateUseCode& c : kPrivateUseCodes)
+    t.code[c.unicode] = static_cast<uint16_t>(c.code >> 8 | (c.code & 0xFF) << 8);
+  t.code[kEuro] = 0x80;  // the one byte 0x80
+  for (uint16_t c = 0; c < 0x80; ++c) t.code[c] = c;
   return t;
 }
 
@@ -190,8 +193,8 @@ inline size_t Encode(char32_t cp, char* out) {
         out[0] = static_cast<char>(code);
         return 1;
       }
-      out[0] = static_cast<char>(code >> 8);
-      out[1] = static_cast<char>(code & 0xFF);
+      out[0] = static_cast<char>(code & 0xFF);
+      out[1] = static_cast<char>(code >> 8);
       return 2;
     }
     // The last run starting at or before `cp`; every character without a
@@ -341,26 +344,33 @@ inline bool ReadBlock(const unsigned char*& p, char*& o) {
     return _mm_cmpeq_epi8(_mm_and_si128(b, _mm_set1_epi8(static_cast<char>(0xC0))),
                           _mm_set1_epi8(static_cast<char>(0x80)));
   });
+  // E0 followed by 80 to 9F begins an overlong form.
+  const uint64_t e0 = Mask64(
+      p, [](__m128i b) { return _mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(0xE0))); });
+  const uint64_t below_a0 = Mask64(p, [](__m128i b) {
+    return _mm_cmpeq_epi8(_mm_min_epu8(b, _mm_set1_epi8(static_cast<char>(0x9F))), b);
+  });
   // Every byte from 0x80 is a lead byte or one of the two bytes after one.
-  if ((lead | cont) != high || cont != (lead << 1 | lead << 2)) return false;
+  if ((lead | cont) != high || cont != (lead << 1 | lead << 2) || (e0 & below_a0 >> 1) != 0)
+    return false;
   // The characters that begin in the first 62 bytes end in the block.
   const uint64_t begins = ~cont;
   uint64_t starts = begins & ((uint64_t{1} << 62) - 1);
   char* w = o;
   uint32_t bad = 0;
   while (starts != 0) {
-    const int i = __builtin_ctzll(starts);
+    const unsigned char* q = p + __builtin_ctzll(starts);
     starts &= starts - 1;
-    const unsigned char* q = p + i;
-    const uint32_t three = static_cast<uint32_t>(lead >> i) & 1;
-    const uint32_t cp = (q[0] & 0x0Fu) << 12 | (q[1] & 0x3Fu) << 6 | (q[2] & 0x3Fu);
-    const uint32_t code = kTwoByteCodesOf.code[cp];
-    // Overlong forms read below U+0800; surrogates have no code.
-    bad |= three & ((cp < 0x800) | (code < 0x100));
-    const uint32_t mask = 0u - three;
-    w[0] = static_cast<char>((q[0] & ~mask) | ((code >> 8) & mask));
-    w[1] = static_cast<char>(code);
-    w += 1 + three;
+    uint32_t word;
+    std::memcpy(&word, q, 4);  // the block's 65th byte is there too
+    const uint32_t cp = (word & 0x0Fu) << 12 | (word >> 2 & 0xFC0u) | (word >> 16 & 0x3Fu);
+    // ASCII is its own code; a surrogate or a character of a four-byte code
+    // gives 0. Which one is chosen without a branch.
+    const uint32_t ascii = ((word >> 7) & 1) - 1;  // all ones for ASCII
+    const uint32_t code = kTwoByteCodesOf.code[cp ^ ((cp ^ (word & 0x7F)) & ascii)];
+    bad |= code == 0;
+    std::memcpy(w, &code, 2);         // little-endian: the first byte first
+    w += 1 + ((0xFFu - code) >> 31);  // 2 for a two-byte code, without a branch
   }
   if (bad != 0) return false;
   const uint64_t rest = begins >> 62;
@@ -392,7 +402,7 @@ std::optional<std::string> FromWellFormedUtf8(std::string_view utf8) {
     char* o = out.data() + used;
     while (p < stop) {
 #if defined(__SSE2__)
-      if (end - p >= kBlock && ReadBlock(p, o)) continue;
+      if (end - p > kBlock && ReadBlock(p, o)) continue;
 #endif
       // A block's worth, one character at a time.
       const auto blockEnd = p + std::min(kBlock, end - p);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "settings/location.h"
 #include "settings/settingsfile.h"
@@ -215,6 +216,9 @@ class RosterFile {
   RosterFile& operator=(const RosterFile&) = delete;
 
   std::optional<Failure> Read(const std::string& file);
+  // Takes the content read for names: GBK as it is, UTF-8 converted. Works
+  // on this roster's own data only, so that two rosters convert at once.
+  void TakeNames();
   RosterLines lines() const { return {text_, LineEnds::kLfOrCrLf}; }
 
  private:
@@ -259,6 +263,10 @@ std::optional<Failure> RosterFile::Read(const std::string& file) {
     if (!read)
       return Failure{kExitUsage, "cannot read the roster file '" + file + "': " + Reason(error)};
   }
+  return std::nullopt;
+}
+
+void RosterFile::TakeNames() {
   const std::string_view utf8 = content_.substr(
       content_.starts_with("\xEF\xBB\xBF") ? 3 : 0);  // a byte-order mark is no name
   if (std::optional<std::string> gb =
@@ -268,7 +276,6 @@ std::optional<Failure> RosterFile::Read(const std::string& file) {
   } else {
     text_ = content_;
   }
-  return std::nullopt;
 }
 
 struct Options {
@@ -426,6 +433,14 @@ int RunSheetTool(std::span<const std::string_view> args, const std::filesystem::
   if (options.secondRosterFile) {
     if (auto failure = secondRoster.emplace().Read(*options.secondRosterFile))
       return Report(*failure);
+  }
+  // A long UTF-8 roster takes most of a run to convert: the second converts
+  // on a thread of its own meanwhile.
+  {
+    std::thread second;
+    if (secondRoster) second = std::thread([&secondRoster] { secondRoster->TakeNames(); });
+    if (firstRoster) firstRoster->TakeNames();
+    if (second.joinable()) second.join();
   }
 
   // The file is read only for the parts the command line leaves open; when it
