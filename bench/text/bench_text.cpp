@@ -1,7 +1,10 @@
-// The codec against the C library's converter, which the command line called
-// before, on the same roster text: GBK to UTF-8 (the command line's output),
-// UTF-8 to GBK (UTF-8 roster files, files with a byte-order mark), and the
-// window's crossing to and from UTF-16 with the bytes kept.
+// The codec on a long roster's text beside what it replaced, in the same run:
+// the C library's converter, which the command line called, and the previous
+// converter of the files with a byte-order mark (kept under bench/support/
+// previous/ for this). GBK to UTF-8 (the command line's output, writing such a
+// file), UTF-8 to GBK (UTF-8 roster files, reading such a file), and the
+// window's crossing to and from UTF-16 with the bytes kept (bench/ui/
+// bench_gbktext holds it beside the previous crossing through Qt).
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +14,7 @@
 
 #include <string>
 
+#include "support/previous/gb18030.h"
 #include "support/rosters.h"
 #include "text/gb18030.h"
 #include "text/kepttext.h"
@@ -60,12 +64,25 @@ void BM_IconvUtf8ToGbk(benchmark::State& state) {
 }
 BENCHMARK(BM_IconvUtf8ToGbk)->Unit(benchmark::kMillisecond);
 
-void BM_IconvGbkToUtf16(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(Iconv("UTF-16LE", "GB18030", Roster()).data());
+#endif
+
+void BM_PreviousGbkToUtf8(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(previous_gb18030::ToUtf8(Roster()).data());
   SetBytes(state, Roster().size());
 }
-BENCHMARK(BM_IconvGbkToUtf16)->Unit(benchmark::kMillisecond);
-#endif
+BENCHMARK(BM_PreviousGbkToUtf8)->Unit(benchmark::kMillisecond);
+
+void BM_PreviousUtf8ToGbk(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(previous_gb18030::FromUtf8(RosterUtf8()).data());
+  SetBytes(state, RosterUtf8().size());
+}
+BENCHMARK(BM_PreviousUtf8ToGbk)->Unit(benchmark::kMillisecond);
+
+void BM_PreviousWellFormedUtf8ToGbk(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(previous_gb18030::FromWellFormedUtf8(RosterUtf8()));
+  SetBytes(state, RosterUtf8().size());
+}
+BENCHMARK(BM_PreviousWellFormedUtf8ToGbk)->Unit(benchmark::kMillisecond);
 
 void BM_GbkToUtf8(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(gb18030::ToUtf8(Roster()).data());
