@@ -378,6 +378,7 @@ inline bool ReadBlock(const unsigned char*& p, char*& o) {
   o = w;
   return true;
 }
+
 #endif
 
 }  // namespace
@@ -430,21 +431,32 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 std::string ToUtf8(std::string_view gb) {
   // At most three bytes out for one in (a byte that is no character becomes
-  // U+FFFD); written through a pointer, cut to length at the end.
-  std::string out(gb.size() * 3, '\0');
-  char* o = out.data();
+  // U+FFFD): written through a pointer into a buffer sized a slice of input
+  // at a time, so that only pages written are touched, and cut to length at
+  // the end.
+  std::string out;
+  size_t used = 0;
   auto p = Bytes(gb);
   const auto end = p + gb.size();
   while (p < end) {
-    const auto ascii = SkipAscii(p, end);
-    std::memcpy(o, p, static_cast<size_t>(ascii - p));
-    o += ascii - p;
-    if ((p = ascii) == end) break;
-    const Decoded d = Decode(p, end);
-    o = PutUtf8(d.cp, o);
-    p += d.length;
+    constexpr std::ptrdiff_t kSlice = 1 << 15;
+    const auto stop = p + std::min(end - p, kSlice);
+    // A character may run up to three bytes past the slice's end.
+    const size_t need = used + 3 * static_cast<size_t>(stop - p + 3);
+    if (out.size() < need) out.resize(std::max(need, std::min(2 * out.size(), need + 3 * kSlice)));
+    char* o = out.data() + used;
+    while (p < stop) {
+      if (*p < 0x80) {
+        *o++ = static_cast<char>(*p++);
+        continue;
+      }
+      const Decoded d = Decode(p, end);
+      o = PutUtf8(d.cp, o);
+      p += d.length;
+    }
+    used = static_cast<size_t>(o - out.data());
   }
-  out.resize(static_cast<size_t>(o - out.data()));
+  out.resize(used);
   return out;
 }
 

@@ -86,9 +86,11 @@ bool WriteAll(int fd, std::string_view bytes) {
 // The sheet streamed out in large chunks from one buffer that is filled and
 // written again and again: its pages stay in the cache and fault only once,
 // and the reader of a pipe takes each chunk while the next is made.
+// With `utf8`, each chunk, whole lines of GBK with CR LF, goes out as UTF-8
+// with LF: converted while it is still in the cache, never as one long text.
 class ChunkWriter {
  public:
-  explicit ChunkWriter(int fd) : fd_(fd), buffer_(kChunk, '\0') {}
+  ChunkWriter(int fd, bool utf8) : fd_(fd), utf8_(utf8), buffer_(kChunk, '\0') {}
 
   char* Reserve(std::size_t n) {
     if (buffer_.size() - used_ < n) {
@@ -109,31 +111,28 @@ class ChunkWriter {
 
   void Flush() {
     // After a failed write the rest is dropped: the run fails all the same.
-    ok_ = ok_ && WriteAll(fd_, std::string_view(buffer_.data(), used_));
+    const std::string_view gbk(buffer_.data(), used_);
     used_ = 0;
+    if (!ok_) return;
+    if (!utf8_) {
+      ok_ = WriteAll(fd_, gbk);
+      return;
+    }
+    std::string text = gb18030::ToUtf8(gbk);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+      text[kept++] = text[i];
+    }
+    text.resize(kept);
+    ok_ = WriteAll(fd_, text);
   }
 
   int fd_;
+  bool utf8_;
   std::string buffer_;
   std::size_t used_ = 0;
   bool ok_ = true;
-};
-
-// Lines appended to a string, for the text that is converted before it goes out.
-class StringAppender {
- public:
-  explicit StringAppender(std::string& text) : text_(text), used_(text.size()) {}
-
-  char* Reserve(std::size_t n) {
-    if (text_.size() - used_ < n) text_.resize(std::max(used_ + n, 2 * text_.size()));
-    return text_.data() + used_;
-  }
-  void Commit(char* end) { used_ = static_cast<std::size_t>(end - text_.data()); }
-  void Finish() { text_.resize(used_); }
-
- private:
-  std::string& text_;
-  std::size_t used_;
 };
 
 int Report(const Failure& failure) {
@@ -474,28 +473,12 @@ int RunSheetTool(std::span<const std::string_view> args, const std::filesystem::
   const RosterLines first = firstRoster ? firstRoster->lines() : RosterLines{sheet.firstRoster};
   const RosterLines second = secondRoster ? secondRoster->lines() : RosterLines{sheet.secondRoster};
 
-  bool written;
-  if (options.gbk) {
-    ChunkWriter out(STDOUT_FILENO);
-    const std::string header = ComposeSheetHeader(sheet);
-    char* const at = out.Reserve(header.size());
-    out.Commit(std::copy(header.begin(), header.end(), at));
-    WritePairingLines(first, second, out);
-    written = out.Finish();
-  } else {
-    std::string text = ComposeSheetHeader(sheet);
-    StringAppender out(text);
-    WritePairingLines(first, second, out);
-    out.Finish();
-    std::string utf8 = gb18030::ToUtf8(text);
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-      if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
-      utf8[kept++] = utf8[i];
-    }
-    utf8.resize(kept);
-    written = WriteAll(STDOUT_FILENO, utf8);
-  }
+  ChunkWriter out(STDOUT_FILENO, !options.gbk);
+  const std::string header = ComposeSheetHeader(sheet);
+  char* const at = out.Reserve(header.size());
+  out.Commit(std::copy(header.begin(), header.end(), at));
+  WritePairingLines(first, second, out);
+  const bool written = out.Finish();
   if (!written) return Report({kExitSettings, "cannot write the sheet: " + Reason(errno)});
   return kExitOk;
 }
