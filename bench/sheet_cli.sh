@@ -3,10 +3,12 @@
 # practical limit: cat of the finished sheet (the same bytes) through the same
 # pipe. Both are timed as whole pipelines, `... | cat >/dev/null`, alternating,
 # RUNS times; the medians and their ratio are printed, once for UTF-8 roster
-# files (converted to GBK by the tool) and once for GBK ones.
+# files (converted to GBK by the tool) and once for GBK ones. The sheet as
+# UTF-8 (without --gbk, GBK rosters) is timed too, beside the same limit.
 #
 # With OTHER_TOOL, another build of vormaline-sheet (an earlier one, say) is
-# timed in the same run on the GBK rosters, and checked to give the same bytes.
+# timed in the same run on both kinds of rosters, and checked to give the same
+# bytes.
 #
 # Usage: bench/sheet_cli.sh [RUNS] [MEMBERS] [BUILD_DIR] [OTHER_TOOL]
 #        (defaults: 31, 100000, build, none)
@@ -40,6 +42,7 @@ compose gbk >"$work/sheet"
 compose utf8 | cmp -s - "$work/sheet" || { echo "UTF-8 and GBK rosters give different sheets" >&2; exit 1; }
 if [ -n "$other" ]; then
   compose gbk "$other" | cmp -s - "$work/sheet" || { echo "$other gives a different sheet" >&2; exit 1; }
+  compose utf8 "$other" | cmp -s - "$work/sheet" || { echo "$other gives a different sheet" >&2; exit 1; }
 fi
 
 # Milliseconds of one run of the pipeline given as arguments.
@@ -58,15 +61,23 @@ gbk_args=("${common[@]}" --first "$work/first.gbk" --second "$work/second.gbk")
 utf8_args=("${common[@]}" --first "$work/first.utf8" --second "$work/second.utf8")
 tool_gbk() { "$tool" "${gbk_args[@]}" | cat >/dev/null; }
 tool_utf8() { "$tool" "${utf8_args[@]}" | cat >/dev/null; }
+utf8_out_args=(--settings "$settings" --time "2024-03-05 08:07" --first "$work/first.gbk" --second "$work/second.gbk")
+tool_out() { "$tool" "${utf8_out_args[@]}" | cat >/dev/null; }
+other_out() { "$other" "${utf8_out_args[@]}" | cat >/dev/null; }
 other_gbk() { "$other" "${gbk_args[@]}" | cat >/dev/null; }
+other_utf8() { "$other" "${utf8_args[@]}" | cat >/dev/null; }
 limit() { cat "$work/sheet" | cat >/dev/null; }
 
-: >"$work/t.gbk"; : >"$work/t.utf8"; : >"$work/t.cat"; : >"$work/t.other"
+: >"$work/t.gbk"; : >"$work/t.utf8"; : >"$work/t.cat"; : >"$work/t.other"; : >"$work/t.other8"
+: >"$work/t.out"; : >"$work/t.otherout"
 for _ in $(seq "$runs"); do
   elapsed tool_gbk >>"$work/t.gbk"
   if [ -n "$other" ]; then elapsed other_gbk >>"$work/t.other"; fi
   elapsed limit >>"$work/t.cat"
   elapsed tool_utf8 >>"$work/t.utf8"
+  if [ -n "$other" ]; then elapsed other_utf8 >>"$work/t.other8"; fi
+  elapsed tool_out >>"$work/t.out"
+  if [ -n "$other" ]; then elapsed other_out >>"$work/t.otherout"; fi
 done
 
 gbk=$(median <"$work/t.gbk")
@@ -76,7 +87,13 @@ printf 'sheet: %d pairing lines, %d bytes; medians of %d runs\n' "$members" "$(s
 printf '  cat of the sheet (limit)        %8.2f ms\n' "$cat_ms"
 printf '  vormaline-sheet, GBK rosters    %8.2f ms  (%.2f x limit)\n' "$gbk" "$(echo "$gbk / $cat_ms" | bc -l)"
 printf '  vormaline-sheet, UTF-8 rosters  %8.2f ms  (%.2f x limit)\n' "$utf8" "$(echo "$utf8 / $cat_ms" | bc -l)"
+out_ms=$(median <"$work/t.out")
+printf '  vormaline-sheet, UTF-8 output   %8.2f ms  (%.2f x limit)\n' "$out_ms" "$(echo "$out_ms / $cat_ms" | bc -l)"
 if [ -n "$other" ]; then
   other_ms=$(median <"$work/t.other")
   printf '  %s, GBK rosters  %8.2f ms  (%.2f x limit)\n' "$other" "$other_ms" "$(echo "$other_ms / $cat_ms" | bc -l)"
+  other8_ms=$(median <"$work/t.other8")
+  printf '  %s, UTF-8 rosters  %8.2f ms  (%.2f x limit)\n' "$other" "$other8_ms" "$(echo "$other8_ms / $cat_ms" | bc -l)"
+  otherout_ms=$(median <"$work/t.otherout")
+  printf '  %s, UTF-8 output  %8.2f ms  (%.2f x limit)\n' "$other" "$otherout_ms" "$(echo "$otherout_ms / $cat_ms" | bc -l)"
 fi

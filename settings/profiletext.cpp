@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "settings/gb18030.h"
+#include "text/gb18030.h"
 
 namespace vormaline::profile {
 namespace {
@@ -359,7 +359,11 @@ Edit WriteValue(std::string_view content, std::string_view section, std::string_
   const Found f = Lookup(text, dbcs, sec, k);
   std::string out;
   if (f.item) {
-    if (f.value == v) return edit;
+    // A Unicode file's value that reads as the value given is kept as the
+    // file spells it: some characters (U+E78D and the other private-use ones
+    // of code page 936, broken UTF-8) read as GBK codes that read back as
+    // others.
+    if (f.value == v || (!dbcs && d.Out(f.value) == value)) return edit;
     // Keep the key as the file spells it, unless that spelling would not read back.
     std::optional<std::string> line = ItemLine(f.fileKey, v, dbcs);
     if (!line) line = newLine;

@@ -25,9 +25,6 @@ enum class LineEnds { kCrLf, kLfOrCrLf };
 struct RosterLines {
   std::string_view text;
   LineEnds ends = LineEnds::kCrLf;
-  // Known to be whole GB18030 characters (checked or converted), so that every
-  // CR and LF begins a character and none needs checking.
-  bool wholeCharacters = false;
 };
 
 namespace pairing_detail {
@@ -64,16 +61,16 @@ inline const char* FindLf(const char* p, const char* end) {
   return p;
 }
 
-// The names of a roster text one at a time. A separator counts only where it
-// begins a character, so the second byte of a two-byte character never splits
-// a name. Empty names keep their place; a final separator adds no empty name.
+// The names of a roster text one at a time. No character takes CR or LF into
+// it (a lead byte without a valid trail byte stands alone), so every line end
+// splits, whatever bytes come before it. Empty names keep their place; a
+// final separator adds no empty name.
 class NameCursor {
  public:
   explicit NameCursor(RosterLines roster)
       : next_(roster.text.data()),
         end_(roster.text.data() + roster.text.size()),
-        lfAlone_(roster.ends == LineEnds::kLfOrCrLf),
-        checked_(roster.wholeCharacters) {}
+        lfAlone_(roster.ends == LineEnds::kLfOrCrLf) {}
 
   // The next name as [begin, stop); false when there is none left.
   bool Next(const char*& begin, const char*& stop) {
@@ -86,19 +83,18 @@ class NameCursor {
         stop = next_ = end_;
         return true;
       }
-      const bool crBefore =
-          lf > from && lf[-1] == '\r' && (checked_ || split_detail::IsCharacterStart(from, lf - 1));
-      if (crBefore) {
+      // CR and LF always begin a character: no lead byte takes them.
+      if (lf > from && lf[-1] == '\r') {
         stop = lf - 1;
         next_ = lf + 1;
         return true;
       }
-      if (lfAlone_ && (checked_ || split_detail::IsCharacterStart(from, lf))) {
+      if (lfAlone_) {
         stop = lf;
         next_ = lf + 1;
         return true;
       }
-      from = lf + 1;  // the LF was a character or the second byte of one
+      from = lf + 1;  // an LF alone, where only CR LF ends a line
     }
   }
 
@@ -106,7 +102,6 @@ class NameCursor {
   const char* next_;
   const char* end_;
   bool lfAlone_;
-  bool checked_;
 };
 
 // A line number and its mark 、, counted up in decimal digits in place.

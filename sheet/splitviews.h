@@ -8,38 +8,73 @@
 #include <string_view>
 #include <vector>
 
+#include "text/gb18030.h"
+
 namespace vormaline {
 
 namespace split_detail {
 
 inline bool IsLeadByte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
-// `candidate` lies at or after `boundary`, a known character start, and no
-// separator starts between them. It is a character start itself when the run of
-// lead-range bytes right before it (back to `boundary`) has even length: a byte
-// below 0x80 always ends a character, and behind it the high bytes pair up.
-inline bool IsCharacterStart(const char* boundary, const char* candidate) {
-  if (candidate == boundary || !IsLeadByte(candidate[-1])) return true;
-  // Names end in two-byte characters as often as not: the run is counted
+// Whether `candidate` begins a character, by walking the characters from
+// `boundary`, a known character start before it.
+// The first character start after `candidate`, walking from `boundary`.
+inline const char* StartAfter(const char* boundary, const char* candidate, const char* end) {
+  auto p = reinterpret_cast<const unsigned char*>(boundary);
+  const auto c = reinterpret_cast<const unsigned char*>(candidate);
+  while (p <= c) p += gb18030::CharacterLength(p, reinterpret_cast<const unsigned char*>(end));
+  return reinterpret_cast<const char*>(p);
+}
+
+inline bool WalksToStart(const char* boundary, const char* candidate, const char* end) {
+  auto p = reinterpret_cast<const unsigned char*>(boundary);
+  const auto c = reinterpret_cast<const unsigned char*>(candidate);
+  while (p < c) p += gb18030::CharacterLength(p, reinterpret_cast<const unsigned char*>(end));
+  return p == c;
+}
+
+// `candidate` lies at or after `boundary`, a known character start, and before
+// `end`; no separator starts between them. A byte is taken into the character
+// before it only as a two-byte code's trail byte (0x40 to 0xFE but 0x7F) or as
+// part of a four-byte form (digits and lead bytes): CR and LF always begin a
+// character. A trail byte is taken when the byte before it is a lead byte
+// that begins a character. Before that lead byte lies a run of bytes of 0x80
+// and above back to a byte below it, which ends a character; in the run,
+// every byte but 0x80 and 0xFF (which stand alone) takes the next, so the
+// run's length tells, when the run holds neither.
+inline bool IsCharacterStart(const char* boundary, const char* candidate, const char* end) {
+  if (candidate == boundary) return true;
+  const auto c = static_cast<unsigned char>(*candidate);
+  const auto before = static_cast<unsigned char>(candidate[-1]);
+  const bool digit = c >= 0x30 && c <= 0x39;
+  if (before < 0x80) {
+    // Only a four-byte form's third byte follows a byte below 0x80.
+    if (c >= 0x81 && c != 0xFF && before >= 0x30 && before <= 0x39)
+      return WalksToStart(boundary, candidate, end);
+    return true;
+  }
+  if (digit) return WalksToStart(boundary, candidate, end);
+  if (c < 0x40 || c == 0x7F || c == 0xFF) return true;
+  // Names end in two-byte characters as often as not: the run is found
   // eight bytes at a time, nearest byte first.
-  const char* p = candidate;
-  std::size_t run = 0;
+  const char* p = candidate;  // back to the run's first byte
+  bool found = false;
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-    while (p - boundary >= 8) {
+    while (!found && p - boundary >= 8) {
       std::uint64_t word;
       std::memcpy(&word, p - 8, 8);
       const int high = std::countl_one(word | ~kHighs) / 8;
-      run += static_cast<std::size_t>(high);
-      if (high < 8) return (run & 1) == 0;
-      p -= 8;
+      p -= high;
+      found = high < 8;
     }
   }
-  while (p > boundary && IsLeadByte(p[-1])) {
-    --p;
-    ++run;
+  while (!found && p > boundary && IsLeadByte(p[-1])) --p;
+  for (const char* q = p; q < candidate; ++q) {
+    const auto b = static_cast<unsigned char>(*q);
+    if (b == 0x80 || b == 0xFF) return WalksToStart(p, candidate, end);
   }
-  return (run & 1) == 0;
+  return ((candidate - p) & 1) == 0;
 }
 
 // The first byte is known to match; a plain loop, since the separators are one
@@ -61,10 +96,16 @@ inline const char* NextSeparator(const char* from, const char* end, std::string_
     const char* candidate = static_cast<const char*>(
         std::memchr(boundary, separator.front(), static_cast<std::size_t>(end - boundary - m + 1)));
     if (candidate == nullptr) return nullptr;
-    if (!IsCharacterStart(boundary, candidate)) {
-      boundary = candidate + 1;  // it was the second byte of a character
+    if (!IsCharacterStart(boundary, candidate, end)) {
+      // A trail byte: the next byte begins a character. A four-byte form's
+      // digit or lead byte: the walk finds where the form ends.
+      const auto c = static_cast<unsigned char>(*candidate);
+      boundary = (c >= 0x30 && c <= 0x39) || c >= 0x80 ? StartAfter(boundary, candidate, end)
+                                                       : candidate + 1;
     } else if (!RestMatches(separator, candidate)) {
-      boundary = candidate + (IsLeadByte(*candidate) ? 2 : 1);
+      boundary =
+          candidate + gb18030::CharacterLength(reinterpret_cast<const unsigned char*>(candidate),
+                                               reinterpret_cast<const unsigned char*>(end));
     } else {
       return candidate;
     }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "settings/location.h"
 #include "settings/settingsfile.h"
@@ -19,8 +20,8 @@
 #include "sheet/matchsheet.h"
 #include "sheet/pairinglines.h"
 #include "sheet/timestamp.h"
+#include "text/gb18030.h"
 #include "tools/mappedfile.h"
-#include "tools/textcodec.h"
 
 #ifndef VORMALINE_VERSION
 #define VORMALINE_VERSION "unknown"
@@ -85,9 +86,11 @@ bool WriteAll(int fd, std::string_view bytes) {
 // The sheet streamed out in large chunks from one buffer that is filled and
 // written again and again: its pages stay in the cache and fault only once,
 // and the reader of a pipe takes each chunk while the next is made.
+// With `utf8`, each chunk, whole lines of GBK with CR LF, goes out as UTF-8
+// with LF: converted while it is still in the cache, never as one long text.
 class ChunkWriter {
  public:
-  explicit ChunkWriter(int fd) : fd_(fd), buffer_(kChunk, '\0') {}
+  ChunkWriter(int fd, bool utf8) : fd_(fd), utf8_(utf8), buffer_(kChunk, '\0') {}
 
   char* Reserve(std::size_t n) {
     if (buffer_.size() - used_ < n) {
@@ -108,31 +111,28 @@ class ChunkWriter {
 
   void Flush() {
     // After a failed write the rest is dropped: the run fails all the same.
-    ok_ = ok_ && WriteAll(fd_, std::string_view(buffer_.data(), used_));
+    const std::string_view gbk(buffer_.data(), used_);
     used_ = 0;
+    if (!ok_) return;
+    if (!utf8_) {
+      ok_ = WriteAll(fd_, gbk);
+      return;
+    }
+    std::string text = gb18030::ToUtf8(gbk);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+      text[kept++] = text[i];
+    }
+    text.resize(kept);
+    ok_ = WriteAll(fd_, text);
   }
 
   int fd_;
+  bool utf8_;
   std::string buffer_;
   std::size_t used_ = 0;
   bool ok_ = true;
-};
-
-// Lines appended to a string, for the text that is converted before it goes out.
-class StringAppender {
- public:
-  explicit StringAppender(std::string& text) : text_(text), used_(text.size()) {}
-
-  char* Reserve(std::size_t n) {
-    if (text_.size() - used_ < n) text_.resize(std::max(used_ + n, 2 * text_.size()));
-    return text_.data() + used_;
-  }
-  void Commit(char* end) { used_ = static_cast<std::size_t>(end - text_.data()); }
-  void Finish() { text_.resize(used_); }
-
- private:
-  std::string& text_;
-  std::size_t used_;
 };
 
 int Report(const Failure& failure) {
@@ -199,14 +199,15 @@ bool LooksLikeUtf8(std::string_view text) {
   std::size_t cut = std::min<std::size_t>(text.size(), 1 << 12);
   // Not in the middle of a character: back to its first byte.
   for (int i = 0; i < 3 && cut < text.size() && cut > 0 && (text[cut] & 0xC0) == 0x80; ++i) --cut;
-  return IsUtf8(text.substr(0, cut));
+  return gb18030::IsUtf8(text.substr(0, cut));
 }
 
-// A roster file's names, GB18030 bytes with LF or CR LF between lines. Files
-// made here are UTF-8; files made on the other system are GBK, which is what
-// a file that is not UTF-8 is taken for. A GBK file is used as it was read
-// unless a byte in it begins no character: such a byte would take the line
-// end behind it for part of its character and join two names.
+// A roster file's names, GBK bytes with LF or CR LF between lines. Files
+// made here are UTF-8, taken as the window takes typed text; files made on
+// the other system are GBK, which is what a file that is not UTF-8 is taken
+// for, and used byte for byte as read, as the window keeps what it read: a
+// byte that begins no character stands alone and never takes the line end
+// behind it.
 class RosterFile {
  public:
   RosterFile() = default;
@@ -214,7 +215,10 @@ class RosterFile {
   RosterFile& operator=(const RosterFile&) = delete;
 
   std::optional<Failure> Read(const std::string& file);
-  RosterLines lines() const { return {text_, LineEnds::kLfOrCrLf, true}; }
+  // Takes the content read for names: GBK as it is, UTF-8 converted. Works
+  // on this roster's own data only, so that two rosters convert at once.
+  void TakeNames();
+  RosterLines lines() const { return {text_, LineEnds::kLfOrCrLf}; }
 
  private:
   bool Load(int fd);
@@ -222,7 +226,7 @@ class RosterFile {
   MappedFile mapped_;
   std::string read_;          // the content, unless mapped
   std::string_view content_;  // the file's bytes
-  std::string converted_;     // the names when the bytes do not serve as they are
+  std::string converted_;     // the names of a UTF-8 file
   std::string_view text_;
 };
 
@@ -258,19 +262,19 @@ std::optional<Failure> RosterFile::Read(const std::string& file) {
     if (!read)
       return Failure{kExitUsage, "cannot read the roster file '" + file + "': " + Reason(error)};
   }
+  return std::nullopt;
+}
+
+void RosterFile::TakeNames() {
   const std::string_view utf8 = content_.substr(
       content_.starts_with("\xEF\xBB\xBF") ? 3 : 0);  // a byte-order mark is no name
   if (std::optional<std::string> gb =
-          LooksLikeUtf8(utf8) ? Utf8ToGb18030(utf8) : std::optional<std::string>()) {
+          LooksLikeUtf8(utf8) ? gb18030::FromWellFormedUtf8(utf8) : std::nullopt) {
     converted_ = std::move(*gb);
     text_ = converted_;
-  } else if (IsGb18030(content_)) {
-    text_ = content_;
   } else {
-    converted_ = RepairGb18030(std::string(content_));
-    text_ = converted_;
+    text_ = content_;
   }
-  return std::nullopt;
 }
 
 struct Options {
@@ -345,7 +349,7 @@ std::optional<Failure> ParseArguments(std::span<const std::string_view> args, Op
       options.firstRosterFile = std::string(*given);
     } else if (name == "--second") {
       options.secondRosterFile = std::string(*given);
-    } else if (!IsUtf8(*given)) {
+    } else if (!gb18030::IsUtf8(*given)) {
       return usage("the value of '" + std::string(name) + "' is not UTF-8 text");
     } else if (name == "--section") {
       if (*given == kStateSectionUtf8) {
@@ -356,8 +360,10 @@ std::optional<Failure> ParseArguments(std::span<const std::string_view> args, Op
         return usage("unknown section '" + std::string(*given) + "': use " +
                      std::string(kStateSectionUtf8) + " or " + std::string(kPresetSectionUtf8));
       }
+    } else if (std::optional<std::string> gb = gb18030::FromWellFormedUtf8(*given)) {
+      options.*(text->target) = std::move(*gb);
     } else {
-      options.*(text->target) = *Utf8ToGb18030(*given);
+      return usage("the value of '" + std::string(name) + "' is not UTF-8 text");
     }
   }
   if (options.firstRosterFile == "-" && options.secondRosterFile == "-")
@@ -427,6 +433,14 @@ int RunSheetTool(std::span<const std::string_view> args, const std::filesystem::
     if (auto failure = secondRoster.emplace().Read(*options.secondRosterFile))
       return Report(*failure);
   }
+  // A long UTF-8 roster takes most of a run to convert: the second converts
+  // on a thread of its own meanwhile.
+  {
+    std::thread second;
+    if (secondRoster) second = std::thread([&secondRoster] { secondRoster->TakeNames(); });
+    if (firstRoster) firstRoster->TakeNames();
+    if (second.joinable()) second.join();
+  }
 
   // The file is read only for the parts the command line leaves open; when it
   // names the file, the file must be there all the same.
@@ -459,28 +473,12 @@ int RunSheetTool(std::span<const std::string_view> args, const std::filesystem::
   const RosterLines first = firstRoster ? firstRoster->lines() : RosterLines{sheet.firstRoster};
   const RosterLines second = secondRoster ? secondRoster->lines() : RosterLines{sheet.secondRoster};
 
-  bool written;
-  if (options.gbk) {
-    ChunkWriter out(STDOUT_FILENO);
-    const std::string header = ComposeSheetHeader(sheet);
-    char* const at = out.Reserve(header.size());
-    out.Commit(std::copy(header.begin(), header.end(), at));
-    WritePairingLines(first, second, out);
-    written = out.Finish();
-  } else {
-    std::string text = ComposeSheetHeader(sheet);
-    StringAppender out(text);
-    WritePairingLines(first, second, out);
-    out.Finish();
-    std::string utf8 = Gb18030ToUtf8(text);
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-      if (utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n') continue;
-      utf8[kept++] = utf8[i];
-    }
-    utf8.resize(kept);
-    written = WriteAll(STDOUT_FILENO, utf8);
-  }
+  ChunkWriter out(STDOUT_FILENO, !options.gbk);
+  const std::string header = ComposeSheetHeader(sheet);
+  char* const at = out.Reserve(header.size());
+  out.Commit(std::copy(header.begin(), header.end(), at));
+  WritePairingLines(first, second, out);
+  const bool written = out.Finish();
   if (!written) return Report({kExitSettings, "cannot write the sheet: " + Reason(errno)});
   return kExitOk;
 }

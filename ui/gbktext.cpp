@@ -1,25 +1,21 @@
 #include "ui/gbktext.h"
 
-#include "settings/gb18030.h"
+#include "text/kepttext.h"
 
 namespace vormaline {
 
-// The program's own GB18030 table, the one the settings files are read with:
-// both directions agree with the files, and the window needs no converter
-// library loaded to show its first texts.
-QString FromGbk(std::string_view gbk) {
-  // Broken bytes (a lead byte cut off at the end of a text) show as U+FFFD.
-  QString text = QString::fromStdString(gb18030::ToUtf8(gbk, "\xEF\xBF\xBD"));
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  return text;
+// The program's one codec (text/), the one the settings files are read with:
+// the window needs no converter library loaded to show its first texts.
+QString FromGbk(std::string_view gbk) { return ToQString(ShownText(gbk)); }
+
+std::string ToGbk(const QString& text) { return TextBytes(View(text)); }
+
+QString ToQString(const std::u16string& text) {
+  return QString::fromUtf16(text.data(), qsizetype(text.size()));
 }
 
-std::string ToGbk(const QString& text) {
-  // A text that already holds CR LF (pasted from elsewhere) must not gain a second CR.
-  QString crlf = text;
-  crlf.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  crlf.replace(QChar(u'\n'), QStringLiteral("\r\n"));
-  return gb18030::FromUtf8(crlf.toStdString());
+std::u16string_view View(const QString& text) {
+  return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
 }
 
 QUrl AddressToUrl(const std::string& address) {

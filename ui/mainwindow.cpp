@@ -368,12 +368,16 @@ QPlainTextEdit* MainWindow::SecondRoster() const {
   return boxes_[IndexOf(Box::SecondRoster)].multi;
 }
 
+// What the box shows, as the bytes it was given where it shows them unchanged.
 std::string MainWindow::Text(Box box) const {
-  const EditBox& edit = boxes_.at(std::size_t(IndexOf(box)));
-  return ToGbk(edit.line ? edit.line->text() : PlainText(edit.multi));
+  const auto index = std::size_t(IndexOf(box));
+  const EditBox& edit = boxes_.at(index);
+  return kept_.at(index).Bytes(View(edit.line ? edit.line->text() : PlainText(edit.multi)));
 }
 
-void MainWindow::SetText(Box box, std::string_view gbk) { ShowText(box, FromGbk(gbk)); }
+void MainWindow::SetText(Box box, std::string_view gbk) {
+  ShowText(box, ToQString(kept_.at(std::size_t(IndexOf(box))).Show(gbk)));
+}
 
 void MainWindow::ShowText(Box box, const QString& text) {
   const EditBox& edit = boxes_.at(std::size_t(IndexOf(box)));
@@ -396,7 +400,7 @@ void MainWindow::Append(Box box, std::string_view gbk) {
   document->setUndoRedoEnabled(false);
   QTextCursor cursor(document);
   cursor.movePosition(QTextCursor::End);
-  cursor.insertText(FromGbk(gbk));
+  cursor.insertText(ToQString(kept_.at(std::size_t(IndexOf(box))).Append(gbk)));
   document->setUndoRedoEnabled(undo);
   multi->setTextCursor(cursor);
   multi->ensureCursorVisible();

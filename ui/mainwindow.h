@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/kepttext.h"
 #include "ui/controls.h"
 #include "ui/services.h"
 
@@ -84,6 +85,8 @@ class MainWindow : public QWidget {
     QPlainTextEdit* multi = nullptr;
   };
   std::array<EditBox, kBoxCount> boxes_{};
+  // The bytes each box was given, for what it still shows unchanged.
+  std::array<KeptText, kBoxCount> kept_{};
   std::array<QPushButton*, kButtonCount> buttons_{};
   std::array<std::function<void(QMenu&)>, kBoxCount> menuEntries_{};
   bool closing_ = false;

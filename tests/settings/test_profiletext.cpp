@@ -236,6 +236,29 @@ TEST(ByteOrderMarkEdges, UnicodeOutsideGbkComesBackAsGb18030) {
   EXPECT_EQ(ReadValue("\xEF\xBB\xBF[s]\nk=\xF0\x9F\x98\x80\n", "s", "k"), "\x94\x39\xFC\x36");
 }
 
+// What a Unicode file holds goes back as it was when the value read from it is
+// written unchanged, also where reading gives GBK codes that read back as other
+// characters: U+E78D (A6 D9, U+FE10 when read), broken UTF-8, an unpaired
+// surrogate.
+TEST(ByteOrderMarkEdges, ValueReadIsWrittenBackAsTheFileHasIt) {
+  const std::string files[] = {
+      "\xEF\xBB\xBF[s]\r\nk=\xEE\x9E\x8D\r\n",
+      "\xEF\xBB\xBF[s]\r\nk=a\xE5\xAE\r\n",
+      "\xFF\xFE[\0s\0]\0\r\0\n\0k\0=\0\x00\xD8\r\0\n\0"s,
+  };
+  const std::string r = "\x84\x31\xA4\x37";  // U+FFFD, one for each byte of UTF-8 read
+  const std::string read[] = {"\xA6\xD9", "a" + r + r, r + r + r};
+  for (std::size_t i = 0; i < std::size(files); ++i) {
+    EXPECT_EQ(ReadValue(files[i], "s", "k"), read[i]) << i;
+    const Edit same = WriteValue(files[i], "s", "k", read[i]);
+    EXPECT_FALSE(same.error) << i;
+    EXPECT_FALSE(same.changed) << i;
+  }
+  // A value that was changed is written: U+FE10 for A6 D9.
+  const Edit changed = WriteValue(files[0], "s", "k", "\xA6\xD9 ");
+  EXPECT_EQ(changed.content, "\xEF\xBB\xBF[s]\r\nk=\"\xEF\xB8\x90 \"\r\n");
+}
+
 // Several items written in one pass give exactly the bytes of writing them one
 // after another, whatever shape the file is in. The expected bytes are
 // written out; the item-by-item writer is only checked to agree.

@@ -18,6 +18,7 @@
 
 #include "settings/settingskeys.h"
 #include "support/files.h"
+#include "support/keptbytes.h"
 
 namespace vormaline {
 namespace {
@@ -171,6 +172,33 @@ INSTANTIATE_TEST_SUITE_P(
 // The rosters go into the file without their stored form being built first;
 // the bytes are still those of writing each item, rosters as EncodeRoster
 // gives them, one after another.
+// Read, then saved: the file keeps every byte, whatever a field or a roster
+// member holds, and the roster box's text carries the members' bytes.
+TEST(SaveState, WhatWasReadIsSavedAsItWasRead) {
+  for (const test::KeptBytes& kept : test::KeptByteSequences()) {
+    SCOPED_TRACE(kept.name);
+    const std::string& f = kept.bytes;
+    const std::string b = kept.member ? f : f + ".";
+    std::string content = kPresetHeader + kKeys[0] + "=" + f + "\r\n" + kStateHeader;
+    for (int i = 0; i < 7; ++i) content += kKeys[i] + "=" + f + "\r\n";
+    content += kKeys[7] + "=" + b + "|x|" + b + "|\r\n";
+    content += kKeys[8] + "=" + b + "|\r\n";
+    TempFolder dir;
+    WriteBytes(dir.settings(), content);
+    SettingsFile file(dir.settings());
+    const WorkingState state = LoadLastState(file);
+    EXPECT_EQ(state.fields.motto, f);
+    EXPECT_EQ(state.fields.secondClan, f);
+    EXPECT_EQ(LoadPreset(file).motto, f);
+    EXPECT_EQ(state.firstRoster, (Roster{b, "x", b}));
+    EXPECT_EQ(state.secondRoster, (Roster{b}));
+    EXPECT_EQ(RosterBoxText(state.firstRoster), b + "\r\nx\r\n" + b + "\r\n");
+    EXPECT_EQ(RosterFromBoxText(RosterBoxText(state.firstRoster)), state.firstRoster);
+    ASSERT_FALSE(SaveState(file, state));
+    EXPECT_EQ(ReadBytes(dir.settings()), content);
+  }
+}
+
 TEST(SaveState, RostersGiveTheBytesOfTheirStoredForm) {
   const MatchSheet tricky = test::TrickyNamesSheet();
   WorkingState state;

@@ -97,18 +97,19 @@ INSTANTIATE_TEST_SUITE_P(
                     PairingCase{"NamesPassUnchanged", " |a \r\nb\rc", "d\ne",
                                 "1\xA1\xA2 |a  []VS[] d\ne\r\n2\xA1\xA2"
                                 "b\rc []VS[] \r\n"},
-                    // A lead byte takes the CR behind it, so that CR LF does not end the name.
+                    // A trail byte "|" stays in its character; a lead byte without
+                    // a trail byte stands alone and CR LF after it ends the name.
                     PairingCase{"TwoByteCharactersKeepTheirBytes", "\x96|\r\n", "\x96\r\n",
-                                "1\xA1\xA2\x96| []VS[] \x96\r\n\r\n"},
-                    // Long runs of two-byte characters before the CR: even, it ends
-                    // the name; odd, the last lead byte takes it.
+                                "1\xA1\xA2\x96| []VS[] \x96\r\n"},
+                    // Long runs of two-byte characters before the CR, even and odd.
                     PairingCase{"LongRunsOfTwoByteCharacters",
                                 "\xD7\xDA\xD7\xDA\xD7\xDA\xD7\xDA\xD7\xDA\r\n"
                                 "abcdefgh\xD7\xDA\xD7\r\nb",
                                 "\xD7\xDA\xD7\xDA\xD7\xDA\xD7\xDA\xD7\r\nb",
                                 "1\xA1\xA2\xD7\xDA\xD7\xDA\xD7\xDA\xD7\xDA\xD7\xDA []VS[] "
-                                "\xD7\xDA\xD7\xDA\xD7\xDA\xD7\xDA\xD7\r\nb\r\n2\xA1\xA2"
-                                "abcdefgh\xD7\xDA\xD7\r\nb []VS[] \r\n"}),
+                                "\xD7\xDA\xD7\xDA\xD7\xDA\xD7\xDA\xD7\r\n2\xA1\xA2"
+                                "abcdefgh\xD7\xDA\xD7 []VS[] b\r\n3\xA1\xA2"
+                                "b []VS[] \r\n"}),
     [](const testing::TestParamInfo<PairingCase>& info) { return info.param.name; });
 
 TEST(ComposeMatchSheetTest, NumbersGrowWithoutPadding) {

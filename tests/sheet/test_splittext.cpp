@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "text/gb18030.h"
+
 namespace vormaline {
 namespace {
 
@@ -54,8 +56,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "|",
                   {},
                   {kDong + kDong, kDong}},
-        // A lead byte takes the next byte whatever it is, so CR here belongs to it.
-        SplitCase{"LeadByteSwallowsCr", "A\x81\r\nB", "\r\n", {}, {"A\x81\r\nB"}},
+        // A lead byte without a valid trail byte stands alone: CR LF splits.
+        SplitCase{"LeadByteBeforeCrLf", "A\x81\r\nB", "\r\n", {}, {"A\x81", "B"}},
+        SplitCase{"OddHighRunBeforeCrLf", "\xD7\xDA\xD7\r\nB", "\r\n", {}, {"\xD7\xDA\xD7", "B"}},
+        // 0x80 (the euro sign) and 0xFF stand alone; a lead byte after them takes "|".
+        SplitCase{"EuroBeforePipe", "\x80|B", "|", {}, {"\x80", "B"}},
+        SplitCase{"FFBeforePipe", "\xD7\xDA\xFF|B", "|", {}, {"\xD7\xDA\xFF", "B"}},
+        SplitCase{"LeadAfterEuroTakesPipe", "\x80\x81|B|", "|", {}, {"\x80\x81|B"}},
+        SplitCase{"LeadBeforeFFStandsAlone", "\x81\xFF\x81|B|", "|", {}, {"\x81\xFF\x81|B"}},
+        // A four-byte form's digits belong to it; an unfinished one's do not.
+        SplitCase{"FourByteDigitNotCut",
+                  "\x81\x30\x81\x30"
+                  "0B",
+                  "0",
+                  {},
+                  {"\x81\x30\x81\x30", "B"}},
+        SplitCase{"UnfinishedFourByteDigitCuts", "\x81\x30x", "0", {}, {"\x81", "x"}},
         SplitCase{"EvenHighRunBeforeSeparator", "\x81\x82\r\nB", "\r\n", {}, {"\x81\x82", "B"}},
         SplitCase{"LeadByteLast", "A|\x81", "|", {}, {"A", "\x81"}},
         SplitCase{"LeadByteLastBeforeNothing", "\x81", "|", {}, {"\x81"}},
@@ -90,6 +106,59 @@ TEST(SplitTextTest, JoinThenSplitRoundTrips) {
     std::string joined;
     for (const std::string& member : members) joined += member + "|";
     ASSERT_EQ(SplitText(joined, "|"), members) << "joined: " << joined;
+  }
+}
+
+// The splitter finds character starts by shortcuts (runs of high bytes counted
+// eight at a time); it must cut exactly where a walk character by character
+// finds the separator at a character start, wherever bytes that begin no
+// character fall.
+TEST(SplitTextTest, CutsWhereTheCharacterWalkFindsSeparators) {
+  auto walk = [](std::string_view text, std::string_view separator) {
+    Members members;
+    auto p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto end = p + text.size();
+    const unsigned char* member = p;
+    while (p < end) {
+      if (std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p))
+              .starts_with(separator)) {
+        members.emplace_back(reinterpret_cast<const char*>(member),
+                             reinterpret_cast<const char*>(p));
+        member = p += separator.size();
+        continue;
+      }
+      p += gb18030::CharacterLength(p, end);
+    }
+    if (member < end)
+      members.emplace_back(reinterpret_cast<const char*>(member),
+                           reinterpret_cast<const char*>(end));
+    return members;
+  };
+  const std::vector<std::string> pieces = {"a",
+                                           "|",
+                                           "\r\n",
+                                           "\r",
+                                           "\n",
+                                           "0",
+                                           kDong,
+                                           "\x80",
+                                           "\xFF",
+                                           "\x81",
+                                           "\xD7",
+                                           "\xD7\xDA",
+                                           "\x81\x30\x81\x30",
+                                           "\x81\x30",
+                                           "\x84\x31\xA5\x30"};
+  std::mt19937 random(16);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    const std::size_t length = random() % 40;
+    for (std::size_t i = 0; i < length; ++i) text += pieces[random() % pieces.size()];
+    for (const char* separator : {"|", "\r\n", "0", "\xA1\xA2"}) {
+      ASSERT_EQ(SplitText(text, separator), walk(text, separator))
+          << testing::PrintToString(text) << " by "
+          << testing::PrintToString(std::string(separator));
+    }
   }
 }
 

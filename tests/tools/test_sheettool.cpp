@@ -22,6 +22,7 @@
 #include "sheet/matchsheet.h"
 #include "sheet/timestamp.h"
 #include "support/files.h"
+#include "support/keptbytes.h"
 
 extern char** environ;
 
@@ -291,13 +292,10 @@ Input LongRosters(const char* name, std::size_t brokenAt = 0) {
   for (std::size_t i = 0; i < 20000; ++i) {
     std::string member = i % 3 == 0 ? "\xD7\xDA\xD6\xBC" : "k\x94\x39\xFC\x36";
     member.append(i % 7, 'z');
-    std::string boxMember = member;
-    if (brokenAt != 0 && i % brokenAt == brokenAt - 1) {
+    if (brokenAt != 0 && i % brokenAt == brokenAt - 1)
       member += '\xD7';  // a lead byte without its trail byte at the line's end
-      boxMember += "\x84\x31\xA4\x37";
-    }
     in.firstFile += member + "\n";
-    in.firstBox += boxMember + "\r\n";
+    in.firstBox += member + "\r\n";
   }
   in.secondFile = std::string(100000, 'w') + "\r\nx\r\n";
   in.secondBox = in.secondFile;
@@ -317,9 +315,10 @@ TEST(SheetToolTest, GbkOutputIsTheWindowsComposition) {
       {"byte-order mark", "\xEF\xBB\xBF\xE4\xB9\x99\r\nb", "", "\xD2\xD2\r\nb", ""},
       {"lone CR stays in the name", "a\rb\nc", "", "a\rb\r\nc", ""},
       {"only the CR right before LF ends a line", "a\r\r\nb\r", "\r\n\n", "a\r\r\nb\r", "\r\n\r\n"},
-      // A cut-off character at a line's end would take the CR for its trail
-      // byte and join two names; it becomes U+FFFD, as in the window.
-      {"broken GBK", "a\xD7\r\nb\xFF\r\n", "", "a\x84\x31\xA4\x37\r\nb\x84\x31\xA4\x37\r\n", ""},
+      // Bytes that begin no character are kept as read, as the window keeps
+      // them; a lead byte without its trail byte never takes the line end.
+      {"broken GBK", "a\xD7\r\nb\xFF\n\x80\x81\x30\n", "\x84\x31\x82\x36\xA2\xE3\n",
+       "a\xD7\r\nb\xFF\r\n\x80\x81\x30\r\n", "\x84\x31\x82\x36\xA2\xE3\r\n"},
   };
   TempFolder dir;
   for (const Input& in : inputs) {
@@ -361,6 +360,86 @@ TEST(SheetToolTest, GbkOutputIsTheWindowsComposition) {
     EXPECT_EQ(run.exit, 0) << run.err;
     EXPECT_EQ(run.out, ComposeMatchSheet(sheet).text());
   }
+}
+
+// A settings file's bytes go out with --gbk as the window composes them: the
+// window gives back what it read (tests/ui/test_mainwindow.cpp), so the
+// sheet it composes from the same file is the one expected here.
+TEST(SheetToolTest, GbkOutputCarriesTheBytesAsRead) {
+  const std::string stateHeader = "[\xC8\xFC\xCA\xC2\xCB\xB5\xC3\xF7]\r\n";  // [赛事说明]
+  const std::string keys[] = {"\xD7\xDA\xD6\xBC",
+                              "\xB9\xE6\xD4\xF2",
+                              "\xB5\xD8\xB5\xE3",
+                              "\xC3\xDC\xC2\xEB",
+                              "\xD7\xE9\xD6\xAF\xD5\xDF",
+                              "\xBC\xD2\xD7\xE5"
+                              "1",
+                              "\xBC\xD2\xD7\xE5"
+                              "2",
+                              "\xBC\xD7\xB7\xBD\xB3\xC9\xD4\xB1",
+                              "\xD2\xD2\xB7\xBD\xB3\xC9\xD4\xB1"};
+  TempFolder dir;
+  for (const test::KeptBytes& kept : test::KeptByteSequences()) {
+    SCOPED_TRACE(kept.name);
+    const std::string& f = kept.bytes;
+    const std::string b = kept.member ? f : f + ".";
+    std::string content = stateHeader;
+    for (int i = 0; i < 7; ++i) content += keys[i] + "=" + f + "\r\n";
+    content += keys[7] + "=" + b + "|x|\r\n" + keys[8] + "=y|" + b + "|\r\n";
+    WriteBytes(dir.settings(), content);
+    MatchSheet sheet;
+    sheet.motto = sheet.rules = sheet.venue = sheet.password = sheet.organizer = f;
+    sheet.firstClan = sheet.secondClan = f;
+    sheet.time = "t";
+    sheet.firstRoster = b + "\r\nx\r\n";
+    sheet.secondRoster = "y\r\n" + b + "\r\n";
+    // Rosters from the file, and the same rosters as GBK roster files.
+    WriteBytes(dir.path() / "first", b + "\nx\n");
+    WriteBytes(dir.path() / "second", "y\r\n" + b + "\r\n");
+    for (const std::vector<std::string>& rosters :
+         {std::vector<std::string>{},
+          std::vector<std::string>{"--first", (dir.path() / "first").string(), "--second",
+                                   (dir.path() / "second").string()}}) {
+      std::vector<std::string> args = {"--gbk", "--settings", dir.settings().string(), "--time",
+                                       "t"};
+      args.insert(args.end(), rosters.begin(), rosters.end());
+      const Outcome run = StartWith(args);
+      EXPECT_EQ(run.exit, 0) << run.err;
+      EXPECT_EQ(run.out, ComposeMatchSheet(sheet).text());
+    }
+  }
+}
+
+// Unicode output: a byte that is no character is U+FFFD, one for each byte;
+// the earlier forms and both euro codes show as their characters.
+TEST(SheetToolTest, Utf8OutputShowsEveryByte) {
+  TempFolder dir;
+  WriteBytes(dir.path() / "first", "\x80\xFF\n\xD7\r\n\x84\x31\x82\x36\xA2\xE3\n");
+  const Outcome run = StartWith({"--settings", Data("seeded_settings.ini"), "--first",
+                                 (dir.path() / "first").string(), "--motto", "m\xE2\x82\xAC"});
+  EXPECT_EQ(run.exit, 0) << run.err;
+  EXPECT_NE(run.out.find("m\xE2\x82\xAC\n"), std::string::npos) << run.out;
+  for (const char* line : {"1\xE3\x80\x81\xE2\x82\xAC\xEF\xBF\xBD []VS[] ",     // 1、€�
+                           "2\xE3\x80\x81\xEF\xBF\xBD []VS[] ",                 // 2、�
+                           "3\xE3\x80\x81\xEF\xB8\x90\xE2\x82\xAC []VS[] "}) {  // 3、︐€
+    EXPECT_NE(run.out.find(line), std::string::npos) << line;
+  }
+}
+
+// Any character typed on the command line or held by a UTF-8 roster file is
+// taken as the window takes it typed: the private-use characters code page
+// 936 gives codes to, the euro sign, characters beyond GBK.
+TEST(SheetToolTest, EveryCharacterIsTakenAsTyped) {
+  TempFolder dir;
+  WriteBytes(dir.path() / "first", "\xEE\x9E\x8D\n\xE2\x82\xAC\xF0\xA0\x82\x87\n");  // U+E78D, €𠂇
+  const Outcome run = StartWith({"--gbk", "--settings", Data("seeded_settings.ini"), "--time", "t",
+                                 "--motto", "\xEE\xA0\x96", "--first",
+                                 (dir.path() / "first").string(), "--second", "/dev/null"});
+  EXPECT_EQ(run.exit, 0) << run.err;
+  EXPECT_NE(run.out.find("\xA1\xBE\xD7\xDA\xD6\xBC\xA1\xBF\xFE\x51\r\n"),
+            std::string::npos);  // 【宗旨】
+  EXPECT_NE(run.out.find("1\xA1\xA2\xA6\xD9 []VS[] \r\n2\xA1\xA2\x80\x95\x32\x90\x31 []VS[] \r\n"),
+            std::string::npos);
 }
 
 TEST(SheetToolTest, TimeDefaultsToNow) {

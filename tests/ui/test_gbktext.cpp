@@ -27,6 +27,12 @@ class GbkTextTest : public QObject {
         << QByteArray("a\r\n\r\nb\r\n") << QStringLiteral("a\n\nb\n");
     QTest::newRow("only breaks") << QByteArray("\r\n\r\n") << QStringLiteral("\n\n");
     QTest::newRow("lone CR kept") << QByteArray("a\rb") << QStringLiteral("a\rb");
+    // Code page 936's euro sign, and a private-use character's code read as
+    // the character it stands for now.
+    QTest::newRow("euro") << QByteArray("5\x80") << QStringLiteral("5€");
+    QTest::newRow("vertical comma") << QByteArray("\xA6\xD9") << QStringLiteral("\uFE10");
+    QTest::newRow("still private use") << QByteArray("\xFE\x51") << QStringLiteral("\uE816");
+    QTest::newRow("beyond GBK") << QByteArray("\x95\x32\x90\x31") << QStringLiteral("\U00020087");
   }
   void roundTrip() {
     QFETCH(QByteArray, gbk);
@@ -36,22 +42,41 @@ class GbkTextTest : public QObject {
     QCOMPARE(Bytes(vormaline::ToGbk(text)), gbk);
   }
 
+  // Every character a user can type has a code: nothing becomes "?".
+  void typedCharactersTakeTheirCodes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("gbk");
+    QTest::newRow("euro") << QStringLiteral("€") << QByteArray("\x80");
+    QTest::newRow("private use") << QStringLiteral("\uE78D\uE816\uE864")
+                                 << QByteArray("\xA6\xD9\xFE\x51\xFE\xA0");
+    QTest::newRow("unpaired surrogate") << QString(QChar(0xD800)) << QByteArray("\x84\x31\xA4\x37");
+  }
+  void typedCharactersTakeTheirCodes() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, gbk);
+    QCOMPARE(Bytes(vormaline::ToGbk(text)), gbk);
+  }
+
   void crlfInQtTextIsNotDoubled() {
     QCOMPARE(Bytes(vormaline::ToGbk(QStringLiteral("a\r\nb\nc"))), QByteArray("a\r\nb\r\nc"));
   }
 
-  void brokenBytesBecomeReplacementCharacters_data() {
+  void bytesReadButNotWrittenShowAsCharacters_data() {
     QTest::addColumn<QByteArray>("gbk");
     QTest::addColumn<QString>("text");
     QTest::newRow("lead byte cut off at the end")
         << QByteArray("ab\x81") << QStringLiteral("ab\uFFFD");
     QTest::newRow("byte no character starts with")
-        << QByteArray("a\x80!") << QStringLiteral("a\uFFFD!");
+        << QByteArray("a\xFF!") << QStringLiteral("a\uFFFD!");
+    QTest::newRow("lead byte before CR LF")
+        << QByteArray("a\xD7\r\nb") << QStringLiteral("a\uFFFD\nb");
+    QTest::newRow("earlier four-byte form")
+        << QByteArray("\x84\x31\x82\x36") << QStringLiteral("\uFE10");
     // The reading goes on at the byte after the lead: a '?' typed there stays one.
     QTest::newRow("lead byte before a question mark")
         << QByteArray("\x81?\xD7\xDA") << QStringLiteral("\uFFFD?宗");
   }
-  void brokenBytesBecomeReplacementCharacters() {
+  void bytesReadButNotWrittenShowAsCharacters() {
     QFETCH(QByteArray, gbk);
     QFETCH(QString, text);
     QCOMPARE(vormaline::FromGbk(std::string(gbk.constData(), std::size_t(gbk.size()))), text);

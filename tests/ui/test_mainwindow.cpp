@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "support/fakes.h"
+#include "support/keptbytes.h"
 #include "support/qtbytes.h"
 #include "ui/layout.h"
 #include "ui/mainwindow.h"
@@ -429,6 +430,16 @@ class MainWindowTest : public QObject {
     for (const Named& b : multi) rows(b);
     // Beyond the 32767 characters a line edit takes by default.
     QTest::newRow("编辑框1 40000 bytes") << int(Box::Motto) << QByteArray(40000, 'x');
+    // What was read goes back as it was read, whatever it holds.
+    for (const auto& kept : vormaline::test::KeptByteSequences()) {
+      const QByteArray bytes(kept.bytes.data(), qsizetype(kept.bytes.size()));
+      for (const Named& b : single)
+        QTest::addRow("%s %s", b.name, kept.name) << int(b.box) << bytes;
+      for (const Named& b : multi) {
+        QTest::addRow("%s %s among lines", b.name, kept.name)
+            << int(b.box) << QByteArray("x\r\n") + bytes + "\r\n" + bytes + "\r\n\xD7\xDA";
+      }
+    }
     for (const Named& b : multi) {
       QTest::addRow("%s empty lines", b.name)
           << int(b.box) << QByteArray("\r\n\xD5\xC5\xC8\xFD\r\n\r\n\r\nLi Si\r\n");
@@ -440,6 +451,26 @@ class MainWindowTest : public QObject {
     QFETCH(QByteArray, gbk);
     window_->SetText(Box(box), Std(gbk));
     QCOMPARE(Bytes(window_->Text(Box(box))), gbk);
+  }
+
+  // A line the user changed is written afresh; the lines around it keep
+  // their bytes, also when they moved.
+  void typedTextIsEncodedAfreshAndTheRestKept() {
+    ShowActive();
+    auto* roster = Control<QPlainTextEdit>("编辑框9");
+    window_->SetText(Box::FirstRoster, "\xA2\xE3\r\nb\xFF\r\n\x84\x31\x82\x36");
+    QCOMPARE(roster->toPlainText(), QStringLiteral("€\nb\uFFFD\n\uFE10"));
+    Focus(roster);
+    roster->moveCursor(QTextCursor::Start);
+    roster->insertPlainText(QStringLiteral("\u20AC\uE78D\U00020087\n"));  // as typed
+    QCOMPARE(Bytes(window_->Text(Box::FirstRoster)),
+             QByteArray("\x80\xA6\xD9\x95\x32\x90\x31\r\n\xA2\xE3\r\nb\xFF\r\n\x84\x31\x82\x36"));
+    auto* motto = Control<QLineEdit>("编辑框1");
+    window_->SetText(Box::Motto, "\xA2\xE3");
+    Focus(motto);
+    motto->end(false);
+    motto->insert(QStringLiteral("\u20AC"));
+    QCOMPARE(Bytes(window_->Text(Box::Motto)), QByteArray("\x80\x80"));
   }
 
   void setTextLeavesTheCaretAtTheStart() {

@@ -1,14 +1,14 @@
-#include "settings/gb18030.h"
+#include "support/previous/gb18030.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
 
-namespace vormaline::gb18030 {
+namespace vormaline::previous_gb18030 {
 namespace {
 
-#include "settings/gb18030_table.inc"
+#include "text/gb18030_table.inc"
 
 constexpr size_t kTrailsPerLead = 190;
 constexpr size_t kTwoByteCodes = 126 * kTrailsPerLead;
@@ -338,4 +338,4 @@ std::string FromUtf8(std::string_view utf8) {
   return out;
 }
 
-}  // namespace vormaline::gb18030
+}  // namespace vormaline::previous_gb18030

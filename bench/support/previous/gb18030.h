@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace vormaline::gb18030 {
+namespace vormaline::previous_gb18030 {
 
 // Both directions treat what they cannot convert alike: each byte at which no
 // character (or no character of the other side) begins becomes "?", and the
@@ -34,4 +34,4 @@ std::size_t StrictUtf8Length(const unsigned char* p, const unsigned char* end);
 // code point, so that a UTF-16 file's unpaired ones survive the round trip.
 void AppendUtf8(std::string& out, char32_t cp);
 
-}  // namespace vormaline::gb18030
+}  // namespace vormaline::previous_gb18030

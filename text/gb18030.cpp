@@ -1,0 +1,544 @@
+#include "text/gb18030.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace vormaline::gb18030 {
+namespace {
+
+#include "text/gb18030_table.inc"
+
+constexpr size_t kTrailsPerLead = 190;
+constexpr size_t kTwoByteCodes = 126 * kTrailsPerLead;
+static_assert(sizeof kTwoByte / sizeof kTwoByte[0] == kTwoByteCodes + 1);
+
+// Linear number of the first four-byte code beyond U+FFFF, 90 30 81 30.
+constexpr uint32_t kSupplementaryLinear = ((0x90 - 0x81) * 10) * 1260;
+
+constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kEuro = 0x20AC;
+
+// The private-use characters that code page 936 writes with two-byte codes.
+// Eighteen of those codes now stand for standard characters (the table's),
+// the six left without one in the table still stand for their private-use
+// character.
+struct PrivateUseCode {
+  uint16_t code;
+  char16_t unicode;
+};
+constexpr PrivateUseCode kPrivateUseCodes[] = {
+    {0xA6D9, 0xE78D}, {0xA6DA, 0xE78E}, {0xA6DB, 0xE78F}, {0xA6DC, 0xE790}, {0xA6DD, 0xE791},
+    {0xA6DE, 0xE792}, {0xA6DF, 0xE793}, {0xA6EC, 0xE794}, {0xA6ED, 0xE795}, {0xA6F3, 0xE796},
+    {0xFE51, 0xE816}, {0xFE52, 0xE817}, {0xFE53, 0xE818}, {0xFE59, 0xE81E}, {0xFE61, 0xE826},
+    {0xFE66, 0xE82B}, {0xFE67, 0xE82C}, {0xFE6C, 0xE831}, {0xFE6D, 0xE832}, {0xFE76, 0xE83B},
+    {0xFE7E, 0xE843}, {0xFE90, 0xE854}, {0xFE91, 0xE855}, {0xFEA0, 0xE864},
+};
+
+// Four-byte forms that earlier builds wrote and that now have a two-byte
+// code: read as their characters, never written.
+struct OldFourByteRun {
+  uint32_t linear;
+  char16_t unicode;
+  uint32_t length;
+};
+constexpr uint32_t Linear(int a, int b, int c, int d) {
+  return static_cast<uint32_t>((((a - 0x81) * 10 + (b - 0x30)) * 126 + (c - 0x81)) * 10 +
+                               (d - 0x30));
+}
+constexpr OldFourByteRun kOldFourByteRuns[] = {
+    {Linear(0x82, 0x35, 0x90, 0x37), 0x9FB4, 8},   // 82 35 90 37 … 82 35 91 34
+    {Linear(0x84, 0x31, 0x82, 0x36), 0xFE10, 10},  // 84 31 82 36 … 84 31 83 35
+};
+
+bool IsLead(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+bool IsTrail(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
+bool IsDigit(unsigned char b) { return b >= 0x30 && b <= 0x39; }
+
+// The character of the two-byte code at `p`, lead and trail byte known valid.
+char32_t TwoByteCharacter(const unsigned char* p) {
+  const size_t index = (p[0] - 0x81u) * kTrailsPerLead + (p[1] - 0x40u) - (p[1] > 0x7F);
+  if (const char16_t u = kTwoByte[index]; u != 0) return u;
+  const uint16_t code = static_cast<uint16_t>(p[0] << 8 | p[1]);
+  for (const PrivateUseCode& c : kPrivateUseCodes) {
+    if (c.code == code) return c.unicode;
+  }
+  return kReplacement;  // not reached: the table leaves only those codes open
+}
+
+// The character of a four-byte form by its linear number; 0 for none.
+char32_t FourByteCharacter(uint32_t linear, bool& exact) {
+  if (linear >= kSupplementaryLinear) {
+    const uint32_t cp = 0x10000 + (linear - kSupplementaryLinear);
+    return cp > 0x10FFFF ? 0 : cp;
+  }
+  // The last run starting at or before `linear`.
+  const auto run =
+      std::upper_bound(std::begin(kFourByteRuns), std::end(kFourByteRuns), linear,
+                       [](uint32_t value, const FourByteRun& r) { return value < r.linear; });
+  if (run != std::begin(kFourByteRuns)) {
+    const FourByteRun& r = *(run - 1);
+    if (linear < uint32_t{r.linear} + r.length)
+      return static_cast<char32_t>(r.unicode + (linear - r.linear));
+  }
+  for (const OldFourByteRun& r : kOldFourByteRuns) {
+    if (linear >= r.linear && linear < r.linear + r.length) {
+      exact = false;
+      return static_cast<char32_t>(r.unicode + (linear - r.linear));
+    }
+  }
+  return 0;
+}
+
+struct Decoded {
+  char32_t cp;    // kReplacement when no character begins here
+  size_t length;  // bytes taken: 1 when no character begins here
+  bool exact;     // whether writing `cp` gives these bytes back
+};
+
+// The one reading rule for a character at `p`, which is before `end`.
+inline Decoded Decode(const unsigned char* p, const unsigned char* end) {
+  const unsigned char lead = p[0];
+  if (lead < 0x80) return {lead, 1, true};
+  if (lead == 0x80) return {kEuro, 1, true};
+  const ptrdiff_t left = end - p;
+  if (lead != 0xFF && left >= 2) {
+    if (IsTrail(p[1])) {
+      if (lead == 0xA2 && p[1] == 0xE3) return {kEuro, 2, false};
+      return {TwoByteCharacter(p), 2, true};
+    }
+    if (left >= 4 && IsDigit(p[1]) && IsLead(p[2]) && IsDigit(p[3])) {
+      bool exact = true;
+      if (const char32_t cp = FourByteCharacter(Linear(p[0], p[1], p[2], p[3]), exact))
+        return {cp, 4, exact};
+    }
+  }
+  return {kReplacement, 1, false};
+}
+
+// The way back, worked out from the same table while compiling, so that a
+// short run of the program pays nothing for it: the code of every character
+// of the Basic Multilingual Plane that has one of one or two bytes, its bytes
+// in the order written (first | second << 8), else 0. A two-byte code's
+// second byte is never 0, so a value above 0xFF is a two-byte code.
+struct TwoByteCodes {
+  uint16_t code[0x10000];
+};
+
+constexpr TwoByteCodes MakeTwoByteCodes() {
+  TwoByteCodes t{};
+  for (size_t index = 0; index < kTwoByteCodes; ++index) {
+    const char16_t u = kTwoByte[index];
+    if (u == 0) continue;
+    const uint32_t lead = 0x81 + static_cast<uint32_t>(index / kTrailsPerLead);
+    uint32_t trail = 0x40 + static_cast<uint32_t>(index % kTrailsPerLead);
+    if (trail >= 0x7F) ++trail;
+    t.code[u] = static_cast<uint16_t>(lead | trail << 8);
+  }
+  for (const FourByteRun& r : kFourByteRuns) {
+    for (uint32_t k = 0; k < r.length; ++k) t.code[r.unicode + k] = 0;
+  }
+  for (const PrivateUseCode& c : kPrivateUseCodes)
+    t.code[c.unicode] = static_cast<uint16_t>(c.code >> 8 | (c.code & 0xFF) << 8);
+  t.code[kEuro] = 0x80;  // the one byte 0x80
+  for (uint16_t c = 0; c < 0x80; ++c) t.code[c] = c;
+  return t;
+}
+
+// The four-byte runs in the order of their characters, for a binary search.
+constexpr auto kRunsByCharacter = [] {
+  std::array<FourByteRun, std::size(kFourByteRuns)> runs{};
+  std::copy(std::begin(kFourByteRuns), std::end(kFourByteRuns), runs.begin());
+  std::sort(runs.begin(), runs.end(),
+            [](const FourByteRun& a, const FourByteRun& b) { return a.unicode < b.unicode; });
+  return runs;
+}();
+
+constexpr bool RunsDoNotOverlap() {
+  for (size_t i = 1; i < kRunsByCharacter.size(); ++i) {
+    if (kRunsByCharacter[i].unicode <
+        kRunsByCharacter[i - 1].unicode + kRunsByCharacter[i - 1].length)
+      return false;
+  }
+  return true;
+}
+static_assert(RunsDoNotOverlap());
+
+constexpr TwoByteCodes kTwoByteCodesOf = MakeTwoByteCodes();
+
+void PutFourByte(uint32_t linear, char* out) {
+  out[3] = static_cast<char>(0x30 + linear % 10);
+  linear /= 10;
+  out[2] = static_cast<char>(0x81 + linear % 126);
+  linear /= 126;
+  out[1] = static_cast<char>(0x30 + linear % 10);
+  linear /= 10;
+  out[0] = static_cast<char>(0x81 + linear);
+}
+
+// Writes the code of `cp` (a scalar value, no surrogate) at `out`; its length.
+inline size_t Encode(char32_t cp, char* out) {
+  if (cp < 0x80) {
+    out[0] = static_cast<char>(cp);
+    return 1;
+  }
+  if (cp < 0x10000) {
+    if (const uint16_t code = kTwoByteCodesOf.code[cp]; code != 0) {
+      if (code < 0x100) {
+        out[0] = static_cast<char>(code);
+        return 1;
+      }
+      out[0] = static_cast<char>(code & 0xFF);
+      out[1] = static_cast<char>(code >> 8);
+      return 2;
+    }
+    // The last run starting at or before `cp`; every character without a
+    // two-byte code lies in one.
+    const auto run =
+        std::upper_bound(kRunsByCharacter.begin(), kRunsByCharacter.end(), cp,
+                         [](char32_t value, const FourByteRun& r) { return value < r.unicode; });
+    const FourByteRun& r = *(run - 1);
+    PutFourByte(r.linear + static_cast<uint32_t>(cp - r.unicode), out);
+    return 4;
+  }
+  PutFourByte(kSupplementaryLinear + static_cast<uint32_t>(cp - 0x10000), out);
+  return 4;
+}
+
+// Every code point but the surrogates has a code: checked once here, so that
+// Encode needs no failure path.
+constexpr bool EveryCharacterHasACode() {
+  size_t inRuns = 0;
+  for (const FourByteRun& r : kFourByteRuns) inRuns += r.length;
+  size_t twoByte = 0;
+  for (uint32_t u = 0x80; u < 0x10000; ++u) {
+    if (u >= 0xD800 && u < 0xE000) continue;
+    if (kTwoByteCodesOf.code[u] != 0) ++twoByte;
+  }
+  return twoByte + inRuns == 0x10000 - 0x80 - 0x800;
+}
+
+// The character at `p`, known to be well-formed and `n` bytes long.
+char32_t Utf8Value(const unsigned char* p, size_t n) {
+  switch (n) {
+    case 1:
+      return p[0];
+    case 2:
+      return (p[0] & 0x1Fu) << 6 | (p[1] & 0x3Fu);
+    case 3:
+      return (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+    default:
+      return (p[0] & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
+  }
+}
+
+// The next byte at or after `p` that is not ASCII, eight bytes at a time.
+const unsigned char* SkipAscii(const unsigned char* p, const unsigned char* end) {
+  while (end - p >= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    if (word & 0x8080808080808080ull) break;
+    p += 8;
+  }
+  while (p < end && *p < 0x80) ++p;
+  return p;
+}
+
+char* PutUtf8(char32_t cp, char* o) {
+  if (cp < 0x80) {
+    *o++ = static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    *o++ = static_cast<char>(0xC0 | (cp >> 6));
+    *o++ = static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    *o++ = static_cast<char>(0xE0 | (cp >> 12));
+    *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *o++ = static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    *o++ = static_cast<char>(0xF0 | (cp >> 18));
+    *o++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *o++ = static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return o;
+}
+
+const unsigned char* Bytes(std::string_view s) {
+  return reinterpret_cast<const unsigned char*>(s.data());
+}
+
+}  // namespace
+
+static_assert(EveryCharacterHasACode());
+
+size_t CharacterLength(const unsigned char* p, const unsigned char* end) {
+  return Decode(p, end).length;
+}
+
+size_t StrictUtf8Length(const unsigned char* p, const unsigned char* end) {
+  const unsigned char b = p[0];
+  const std::ptrdiff_t left = end - p;
+  auto cont = [&](std::ptrdiff_t i) { return i < left && (p[i] & 0xC0) == 0x80; };
+  if (b < 0x80) return 1;
+  if (b >= 0xC2 && b <= 0xDF) return cont(1) ? 2 : 0;
+  if (b >= 0xE0 && b <= 0xEF) {
+    if (!cont(1) || !cont(2)) return 0;
+    if (b == 0xE0 && p[1] < 0xA0) return 0;   // overlong
+    if (b == 0xED && p[1] >= 0xA0) return 0;  // surrogate
+    return 3;
+  }
+  if (b >= 0xF0 && b <= 0xF4) {
+    if (!cont(1) || !cont(2) || !cont(3)) return 0;
+    if (b == 0xF0 && p[1] < 0x90) return 0;   // overlong
+    if (b == 0xF4 && p[1] >= 0x90) return 0;  // beyond U+10FFFF
+    return 4;
+  }
+  return 0;
+}
+
+bool IsUtf8(std::string_view text) {
+  auto p = Bytes(text);
+  const auto end = p + text.size();
+  while ((p = SkipAscii(p, end)) < end) {
+    const size_t n = StrictUtf8Length(p, end);
+    if (n == 0) return false;
+    p += n;
+  }
+  return true;
+}
+
+namespace {
+
+#if defined(__SSE2__)
+// One bit a byte for the 64 bytes at `p`: where `test` gives 0xFF.
+template <typename Test>
+uint64_t Mask64(const unsigned char* p, Test test) {
+  uint64_t mask = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(test(bytes))))
+            << (16 * i);
+  }
+  return mask;
+}
+
+// Reads the 64 bytes at `p` (a character start) when they hold only ASCII
+// and three-byte characters with two-byte codes, the whole of most Chinese
+// names; false, with `p` and `o` left alone, otherwise. Where characters
+// begin is found for all 64 bytes at once, so that reading one character
+// never waits for the one before: names mix one-byte and three-byte
+// characters at random, which a loop asking byte by byte pays for in
+// mispredicted branches and in loads that wait on each other.
+inline bool ReadBlock(const unsigned char*& p, char*& o) {
+  const uint64_t high = Mask64(p, [](__m128i b) { return b; });
+  const uint64_t lead = Mask64(p, [](__m128i b) {
+    return _mm_cmpeq_epi8(_mm_and_si128(b, _mm_set1_epi8(static_cast<char>(0xF0))),
+                          _mm_set1_epi8(static_cast<char>(0xE0)));
+  });
+  const uint64_t cont = Mask64(p, [](__m128i b) {
+    return _mm_cmpeq_epi8(_mm_and_si128(b, _mm_set1_epi8(static_cast<char>(0xC0))),
+                          _mm_set1_epi8(static_cast<char>(0x80)));
+  });
+  // E0 followed by 80 to 9F begins an overlong form.
+  const uint64_t e0 = Mask64(
+      p, [](__m128i b) { return _mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(0xE0))); });
+  const uint64_t below_a0 = Mask64(p, [](__m128i b) {
+    return _mm_cmpeq_epi8(_mm_min_epu8(b, _mm_set1_epi8(static_cast<char>(0x9F))), b);
+  });
+  // Every byte from 0x80 is a lead byte or one of the two bytes after one.
+  if ((lead | cont) != high || cont != (lead << 1 | lead << 2) || (e0 & below_a0 >> 1) != 0)
+    return false;
+  // The characters that begin in the first 62 bytes end in the block.
+  const uint64_t begins = ~cont;
+  uint64_t starts = begins & ((uint64_t{1} << 62) - 1);
+  char* w = o;
+  uint32_t bad = 0;
+  while (starts != 0) {
+    const unsigned char* q = p + __builtin_ctzll(starts);
+    starts &= starts - 1;
+    uint32_t word;
+    std::memcpy(&word, q, 4);  // the block's 65th byte is there too
+    const uint32_t cp = (word & 0x0Fu) << 12 | (word >> 2 & 0xFC0u) | (word >> 16 & 0x3Fu);
+    // ASCII is its own code; a surrogate or a character of a four-byte code
+    // gives 0. Which one is chosen without a branch.
+    const uint32_t ascii = ((word >> 7) & 1) - 1;  // all ones for ASCII
+    const uint32_t code = kTwoByteCodesOf.code[cp ^ ((cp ^ (word & 0x7F)) & ascii)];
+    bad |= code == 0;
+    std::memcpy(w, &code, 2);         // little-endian: the first byte first
+    w += 1 + ((0xFFu - code) >> 31);  // 2 for a two-byte code, without a branch
+  }
+  if (bad != 0) return false;
+  const uint64_t rest = begins >> 62;
+  p += (rest & 1) != 0 ? 62 : (rest & 2) != 0 ? 63 : 64;
+  o = w;
+  return true;
+}
+
+#endif
+
+}  // namespace
+
+std::optional<std::string> FromWellFormedUtf8(std::string_view utf8) {
+  // A character takes at most twice as many bytes in GB18030 as in UTF-8 (two
+  // UTF-8 bytes can become four), so the output is written through a pointer
+  // into a buffer of that size, cut to length at the end. The buffer is sized
+  // a slice of input at a time, so that only pages written are touched.
+  constexpr std::ptrdiff_t kBlock = 64;
+  std::string out;
+  out.reserve(utf8.size() * 2);
+  size_t used = 0;
+  auto p = Bytes(utf8);
+  const auto end = p + utf8.size();
+  while (p < end) {
+    constexpr std::ptrdiff_t kSlice = 1 << 15;
+    // A block may run a block and a character past the slice's end.
+    const auto stop = p + std::min(end - p, kSlice);
+    const size_t need = used + 2 * static_cast<size_t>(stop - p + kBlock + 4);
+    if (out.size() < need) out.resize(std::max(need, std::min(out.capacity(), need + 2 * kSlice)));
+    char* o = out.data() + used;
+    while (p < stop) {
+#if defined(__SSE2__)
+      if (end - p > kBlock && ReadBlock(p, o)) continue;
+#endif
+      // A block's worth, one character at a time.
+      const auto blockEnd = p + std::min(kBlock, end - p);
+      do {
+        if (*p < 0x80) {
+          *o++ = static_cast<char>(*p++);
+          continue;
+        }
+        const size_t length = StrictUtf8Length(p, end);
+        if (length == 0) return std::nullopt;
+        o += Encode(Utf8Value(p, length), o);
+        p += length;
+      } while (p < blockEnd);
+    }
+    used = static_cast<size_t>(o - out.data());
+  }
+  out.resize(used);
+  return out;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  char bytes[4];
+  out.append(bytes, static_cast<size_t>(PutUtf8(cp, bytes) - bytes));
+}
+
+std::string ToUtf8(std::string_view gb) {
+  // At most three bytes out for one in (a byte that is no character becomes
+  // U+FFFD): written through a pointer into a buffer sized a slice of input
+  // at a time, so that only pages written are touched, and cut to length at
+  // the end.
+  std::string out;
+  size_t used = 0;
+  auto p = Bytes(gb);
+  const auto end = p + gb.size();
+  while (p < end) {
+    constexpr std::ptrdiff_t kSlice = 1 << 15;
+    const auto stop = p + std::min(end - p, kSlice);
+    // A character may run up to three bytes past the slice's end.
+    const size_t need = used + 3 * static_cast<size_t>(stop - p + 3);
+    if (out.size() < need) out.resize(std::max(need, std::min(2 * out.size(), need + 3 * kSlice)));
+    char* o = out.data() + used;
+    while (p < stop) {
+      if (*p < 0x80) {
+        *o++ = static_cast<char>(*p++);
+        continue;
+      }
+      const Decoded d = Decode(p, end);
+      o = PutUtf8(d.cp, o);
+      p += d.length;
+    }
+    used = static_cast<size_t>(o - out.data());
+  }
+  out.resize(used);
+  return out;
+}
+
+std::u16string ToUtf16(std::string_view gb) {
+  // At most one unit a byte: a four-byte form beyond U+FFFF gives two.
+  std::u16string out(gb.size(), u'\0');
+  char16_t* o = out.data();
+  auto p = Bytes(gb);
+  const auto end = p + gb.size();
+  while (p < end) {
+    if (*p < 0x80) {
+      *o++ = *p++;
+      continue;
+    }
+    const Decoded d = Decode(p, end);
+    if (d.cp < 0x10000) {
+      *o++ = static_cast<char16_t>(d.cp);
+    } else {
+      *o++ = static_cast<char16_t>(0xD800 + ((d.cp - 0x10000) >> 10));
+      *o++ = static_cast<char16_t>(0xDC00 + ((d.cp - 0x10000) & 0x3FF));
+    }
+    p += d.length;
+  }
+  out.resize(static_cast<size_t>(o - out.data()));
+  return out;
+}
+
+std::string FromUtf8(std::string_view utf8) {
+  std::string out(utf8.size() * 4, '\0');
+  char* o = out.data();
+  auto p = Bytes(utf8);
+  const auto end = p + utf8.size();
+  while (p < end) {
+    if (*p < 0x80) {
+      *o++ = static_cast<char>(*p++);
+      continue;
+    }
+    const size_t length = StrictUtf8Length(p, end);
+    if (length == 0) {
+      o += Encode(kReplacement, o);
+      ++p;
+      continue;
+    }
+    o += Encode(Utf8Value(p, length), o);
+    p += length;
+  }
+  out.resize(static_cast<size_t>(o - out.data()));
+  return out;
+}
+
+std::string FromUtf16(std::u16string_view utf16) {
+  // At most four bytes for a unit: one that stands for U+FFFD.
+  std::string out(utf16.size() * 4, '\0');
+  char* o = out.data();
+  for (size_t i = 0; i < utf16.size(); ++i) {
+    char32_t u = utf16[i];
+    if (u < 0x80) {
+      *o++ = static_cast<char>(u);
+      continue;
+    }
+    if (u >= 0xD800 && u < 0xE000) {
+      if (u < 0xDC00 && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] < 0xE000) {
+        u = 0x10000 + ((u - 0xD800) << 10) + (utf16[++i] - 0xDC00u);
+      } else {
+        u = kReplacement;
+      }
+    }
+    o += Encode(u, o);
+  }
+  out.resize(static_cast<size_t>(o - out.data()));
+  return out;
+}
+
+bool RoundTrips(std::string_view gb) {
+  auto p = Bytes(gb);
+  const auto end = p + gb.size();
+  while ((p = SkipAscii(p, end)) < end) {
+    const Decoded d = Decode(p, end);
+    if (!d.exact) return false;
+    p += d.length;
+  }
+  return true;
+}
+
+}  // namespace vormaline::gb18030
