@@ -207,8 +207,9 @@ TEST_F(LifecycleTest, FrozenFileWithNothingTypedEndsSilently) {
   }
 }
 
+#ifndef _WIN32
 // A link whose file cannot be made: the message names the link and where it
-// leads, at once.
+// leads, at once. (Windows saves replace a link rather than follow it.)
 TEST_F(LifecycleTest, LinkToAMissingFolderIsNamedWithItsTarget) {
   Start();
   fs::remove(path_);
@@ -222,6 +223,7 @@ TEST_F(LifecycleTest, LinkToAMissingFolderIsNamedWithItsTarget) {
   EXPECT_TRUE(warning.starts_with(start)) << warning;
   EXPECT_TRUE(fs::is_symlink(path_));
 }
+#endif
 
 // A session's save request: saved, or the failure shown when the session
 // lets the program talk, else kept for the close.
