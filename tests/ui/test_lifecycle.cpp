@@ -219,7 +219,8 @@ TEST_F(LifecycleTest, LinkToAMissingFolderIsNamedWithItsTarget) {
   const std::string& warning = fakes_.messages.warnings[0];
   const std::string start = kFailedTitle + "\n" + kFailedStart + FileInMessage() +
                             "\n\xA3\xA8\xC1\xB4\xBD\xD3\xA3\xAC\xD6\xB8\xCF\xF2 " +
-                            (folder_.path() / "gone/real.ini").string() + "\xA3\xA9" + kFailedReason;
+                            (folder_.path() / "gone/real.ini").string() + "\xA3\xA9" +
+                            kFailedReason;
   EXPECT_TRUE(warning.starts_with(start)) << warning;
   EXPECT_TRUE(fs::is_symlink(path_));
 }
