@@ -315,13 +315,9 @@ bool IsUtf8(std::string_view text) {
 namespace {
 
 #if defined(__SSE2__)
-// The bytes a block reader needs readable at its start: its 64, and 16 more
-// for whole-vector loads and copies that run past its end.
-constexpr std::ptrdiff_t kBlockReach = 64 + 16;
-
 // What the 64 bytes of a block are, sixteen at a time: one bit a byte in the
-// masks, and for every byte the table index of the character beginning
-// there, were it three bytes long.
+// masks, and for every byte the table index of a character beginning there,
+// were it ASCII or three bytes long.
 struct BlockView {
   uint64_t high = 0;      // 0x80 or above
   uint64_t lead3 = 0;     // begins a three-byte character
@@ -334,14 +330,19 @@ inline uint64_t Bits(__m128i test, int at) {
   return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(test))) << at;
 }
 
-// The code point of eight three-byte characters, their bytes widened to 16
-// bits: first bytes in `b0`, second and third in `b1` and `b2`.
-inline __m128i ThreeByteValues(__m128i b0, __m128i b1, __m128i b2) {
-  return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(b0, _mm_set1_epi16(0x0F)), 12),
-                                   _mm_slli_epi16(_mm_and_si128(b1, _mm_set1_epi16(0x3F)), 6)),
-                      _mm_and_si128(b2, _mm_set1_epi16(0x3F)));
+// The index of the eight characters beginning at the bytes of `b0`'s lanes,
+// `b1` and `b2` holding the bytes one and two further on, widened to 16 bits.
+inline __m128i Indexes(__m128i b0, __m128i b1, __m128i b2) {
+  const __m128i three =
+      _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(b0, _mm_set1_epi16(0x0F)), 12),
+                                _mm_slli_epi16(_mm_and_si128(b1, _mm_set1_epi16(0x3F)), 6)),
+                   _mm_and_si128(b2, _mm_set1_epi16(0x3F)));
+  const __m128i ascii = _mm_cmplt_epi16(b0, _mm_set1_epi16(0x80));
+  return _mm_or_si128(_mm_and_si128(ascii, b0), _mm_andnot_si128(ascii, three));
 }
 
+// Reads `p`'s 66 bytes: 64 for the block, two more for a character beginning
+// in its last bytes.
 inline void View(const unsigned char* p, BlockView& v) {
   const __m128i zero = _mm_setzero_si128();
   for (int at = 0; at < 64; at += 16) {
@@ -361,62 +362,44 @@ inline void View(const unsigned char* p, BlockView& v) {
         _mm_cmpeq_epi8(_mm_min_epu8(b1, _mm_set1_epi8(static_cast<char>(0x9F))), b1);
     v.overlong |= Bits(_mm_and_si128(e0, nextBelowA0), at);
     _mm_store_si128(reinterpret_cast<__m128i*>(v.index + at),
-                    ThreeByteValues(_mm_unpacklo_epi8(b0, zero), _mm_unpacklo_epi8(b1, zero),
-                                    _mm_unpacklo_epi8(b2, zero)));
+                    Indexes(_mm_unpacklo_epi8(b0, zero), _mm_unpacklo_epi8(b1, zero),
+                            _mm_unpacklo_epi8(b2, zero)));
     _mm_store_si128(reinterpret_cast<__m128i*>(v.index + at + 8),
-                    ThreeByteValues(_mm_unpackhi_epi8(b0, zero), _mm_unpackhi_epi8(b1, zero),
-                                    _mm_unpackhi_epi8(b2, zero)));
+                    Indexes(_mm_unpackhi_epi8(b0, zero), _mm_unpackhi_epi8(b1, zero),
+                            _mm_unpackhi_epi8(b2, zero)));
   }
 }
 
-// Copies the `n` ASCII bytes at `from`; the usual few, the bytes between two
-// Chinese characters, as one 16-byte copy.
-inline char* CopyAscii(char* to, const unsigned char* from, int n) {
-  if (n <= 16) {
-    std::memcpy(to, from, 16);
-  } else {
-    std::memcpy(to, from, static_cast<size_t>(n));
-  }
-  return to + n;
-}
-
-// Reads the 64 bytes at `p` (a character start; kBlockReach bytes readable,
-// and as many writable at `o`) when they hold only ASCII and three-byte
-// characters with one- or two-byte codes, the whole of most Chinese names;
-// false, with `p` and `o` left alone, otherwise. Where characters begin and
-// their table index are worked out for all 64 bytes at once, so that what is
-// left a three-byte character is a look-up, and ASCII between them goes
-// across as it is: names mix one-byte and three-byte characters at random,
-// which a loop asking byte by byte pays for in mispredicted branches and in
-// loads that wait on each other.
+// Reads the 64 bytes at `p` (a character start; 66 bytes readable) when they
+// hold only ASCII and three-byte characters with one- or two-byte codes, the
+// whole of most Chinese names; false, with `p` and `o` left alone, otherwise.
+// Every character's table index is worked out for all 64 bytes at once, so
+// that what is left a character is a table look-up: names mix one-byte and
+// three-byte characters at random, which a loop asking byte by byte pays for
+// in mispredicted branches and in loads that wait on each other.
 inline bool ReadBlock(const unsigned char*& p, char*& o) {
   BlockView v;
   View(p, v);
   // Every byte from 0x80 is a lead byte or one of the two bytes after one.
   if ((v.lead3 | v.cont) != v.high || v.cont != (v.lead3 << 1 | v.lead3 << 2) || v.overlong != 0)
     return false;
-  // The block ends before the first character to begin in its last two
-  // bytes: the characters before it end in the block.
-  const uint64_t rest = ~v.cont >> 62;
-  const int stop = (rest & 1) != 0 ? 62 : (rest & 2) != 0 ? 63 : 64;
-  uint64_t leads = v.lead3 & ((uint64_t{1} << stop) - 1);
+  // The characters that begin in the first 62 bytes end in the block.
+  const uint64_t begins = ~v.cont;
+  uint64_t starts = begins & ((uint64_t{1} << 62) - 1);
   char* w = o;
-  int from = 0;  // the first byte not written yet
   // A surrogate or a character of a four-byte code has no entry: 0.
-  uint32_t least = 0xFFFF;
-  while (leads != 0) {
-    const int at = __builtin_ctzll(leads);
-    leads &= leads - 1;
-    w = CopyAscii(w, p + from, at - from);
-    const uint32_t code = kTwoByteCodesOf.code[v.index[at]];
+  uint16_t least = 0xFFFF;
+  while (starts != 0) {
+    const uint16_t code = kTwoByteCodesOf.code[v.index[__builtin_ctzll(starts)]];
+    starts &= starts - 1;
     least = std::min(least, code);
-    std::memcpy(w, &code, 2);          // little-endian: the first byte first
-    w += 1 + ((code + 0xFF00) >> 16);  // 2 for a two-byte code, without a branch
-    from = at + 3;
+    std::memcpy(w, &code, 2);         // little-endian: the first byte first
+    w += 1 + ((0xFFu - code) >> 31);  // 2 for a two-byte code, without a branch
   }
   if (least == 0) return false;
-  o = CopyAscii(w, p + from, stop - from);
-  p += stop;
+  const uint64_t rest = begins >> 62;
+  p += (rest & 1) != 0 ? 62 : (rest & 2) != 0 ? 63 : 64;
+  o = w;
   return true;
 }
 
@@ -444,7 +427,7 @@ std::optional<std::string> FromWellFormedUtf8(std::string_view utf8) {
     char* o = out.data() + used;
     while (p < stop) {
 #if defined(__SSE2__)
-      if (end - p >= kBlockReach && ReadBlock(p, o)) continue;
+      if (end - p >= kBlock + 2 && ReadBlock(p, o)) continue;
 #endif
       // A block's worth, one character at a time.
       const auto blockEnd = p + std::min(kBlock, end - p);
