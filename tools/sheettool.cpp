@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -93,20 +94,25 @@ bool WriteAll(int fd, std::string_view bytes) {
 // with LF: converted while it is still in the cache, never as one long text.
 class ChunkWriter {
  public:
-  ChunkWriter(int fd, bool utf8) : fd_(fd), utf8_(utf8), buffer_(kChunk, '\0') {
+  // The buffer is not cleared: a short sheet touches only the pages it fills.
+  ChunkWriter(int fd, bool utf8)
+      : fd_(fd), utf8_(utf8), buffer_(std::make_unique_for_overwrite<char[]>(kChunk)) {
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode) && ::fcntl(fd, F_GETPIPE_SZ) < kPipe)
       ::fcntl(fd, F_SETPIPE_SZ, kPipe);
   }
 
   char* Reserve(std::size_t n) {
-    if (buffer_.size() - used_ < n) {
+    if (size_ - used_ < n) {
       Flush();
-      if (buffer_.size() < n) buffer_.resize(n);  // a line longer than a chunk
+      if (size_ < n) {  // a line longer than a chunk
+        buffer_ = std::make_unique_for_overwrite<char[]>(n);
+        size_ = n;
+      }
     }
-    return buffer_.data() + used_;
+    return buffer_.get() + used_;
   }
-  void Commit(char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+  void Commit(char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
   // Whether everything reached the descriptor.
   bool Finish() {
     Flush();
@@ -119,7 +125,7 @@ class ChunkWriter {
 
   void Flush() {
     // After a failed write the rest is dropped: the run fails all the same.
-    const std::string_view gbk(buffer_.data(), used_);
+    const std::string_view gbk(buffer_.get(), used_);
     used_ = 0;
     if (!ok_) return;
     if (!utf8_) {
@@ -138,7 +144,8 @@ class ChunkWriter {
 
   int fd_;
   bool utf8_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_ = kChunk;
   std::size_t used_ = 0;
   bool ok_ = true;
 };
