@@ -315,64 +315,88 @@ bool IsUtf8(std::string_view text) {
 namespace {
 
 #if defined(__SSE2__)
-// One bit a byte for the 64 bytes at `p`: where `test` gives 0xFF.
-template <typename Test>
-uint64_t Mask64(const unsigned char* p, Test test) {
-  uint64_t mask = 0;
-  for (int i = 0; i < 4; ++i) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-    mask |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(test(bytes))))
-            << (16 * i);
-  }
-  return mask;
+// What the 64 bytes of a block are, sixteen at a time: one bit a byte in the
+// masks, and for every byte the table index of a character beginning there,
+// were it ASCII or three bytes long.
+struct BlockView {
+  uint64_t high = 0;      // 0x80 or above
+  uint64_t lead3 = 0;     // begins a three-byte character
+  uint64_t cont = 0;      // continues a character
+  uint64_t overlong = 0;  // E0 before 80 to 9F: an overlong form
+  alignas(16) uint16_t index[64];
+};
+
+inline uint64_t Bits(__m128i test, int at) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(test))) << at;
 }
 
-// Reads the 64 bytes at `p` (a character start) when they hold only ASCII
-// and three-byte characters with two-byte codes, the whole of most Chinese
-// names; false, with `p` and `o` left alone, otherwise. Where characters
-// begin is found for all 64 bytes at once, so that reading one character
-// never waits for the one before: names mix one-byte and three-byte
-// characters at random, which a loop asking byte by byte pays for in
-// mispredicted branches and in loads that wait on each other.
+// The index of the eight characters beginning at the bytes of `b0`'s lanes,
+// `b1` and `b2` holding the bytes one and two further on, widened to 16 bits.
+inline __m128i Indexes(__m128i b0, __m128i b1, __m128i b2) {
+  const __m128i three =
+      _mm_or_si128(_mm_or_si128(_mm_slli_epi16(_mm_and_si128(b0, _mm_set1_epi16(0x0F)), 12),
+                                _mm_slli_epi16(_mm_and_si128(b1, _mm_set1_epi16(0x3F)), 6)),
+                   _mm_and_si128(b2, _mm_set1_epi16(0x3F)));
+  const __m128i ascii = _mm_cmplt_epi16(b0, _mm_set1_epi16(0x80));
+  return _mm_or_si128(_mm_and_si128(ascii, b0), _mm_andnot_si128(ascii, three));
+}
+
+// Reads `p`'s 66 bytes: 64 for the block, two more for a character beginning
+// in its last bytes.
+inline void View(const unsigned char* p, BlockView& v) {
+  const __m128i zero = _mm_setzero_si128();
+  for (int at = 0; at < 64; at += 16) {
+    auto load = [&](int k) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + k));
+    };
+    const __m128i b0 = load(0), b1 = load(1), b2 = load(2);
+    v.high |= Bits(b0, at);
+    v.lead3 |= Bits(_mm_cmpeq_epi8(_mm_and_si128(b0, _mm_set1_epi8(static_cast<char>(0xF0))),
+                                   _mm_set1_epi8(static_cast<char>(0xE0))),
+                    at);
+    v.cont |= Bits(_mm_cmpeq_epi8(_mm_and_si128(b0, _mm_set1_epi8(static_cast<char>(0xC0))),
+                                  _mm_set1_epi8(static_cast<char>(0x80))),
+                   at);
+    const __m128i e0 = _mm_cmpeq_epi8(b0, _mm_set1_epi8(static_cast<char>(0xE0)));
+    const __m128i nextBelowA0 =
+        _mm_cmpeq_epi8(_mm_min_epu8(b1, _mm_set1_epi8(static_cast<char>(0x9F))), b1);
+    v.overlong |= Bits(_mm_and_si128(e0, nextBelowA0), at);
+    _mm_store_si128(reinterpret_cast<__m128i*>(v.index + at),
+                    Indexes(_mm_unpacklo_epi8(b0, zero), _mm_unpacklo_epi8(b1, zero),
+                            _mm_unpacklo_epi8(b2, zero)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(v.index + at + 8),
+                    Indexes(_mm_unpackhi_epi8(b0, zero), _mm_unpackhi_epi8(b1, zero),
+                            _mm_unpackhi_epi8(b2, zero)));
+  }
+}
+
+// Reads the 64 bytes at `p` (a character start; 66 bytes readable) when they
+// hold only ASCII and three-byte characters with one- or two-byte codes, the
+// whole of most Chinese names; false, with `p` and `o` left alone, otherwise.
+// Every character's table index is worked out for all 64 bytes at once, so
+// that what is left a character is a table look-up: names mix one-byte and
+// three-byte characters at random, which a loop asking byte by byte pays for
+// in mispredicted branches and in loads that wait on each other.
 inline bool ReadBlock(const unsigned char*& p, char*& o) {
-  const uint64_t high = Mask64(p, [](__m128i b) { return b; });
-  const uint64_t lead = Mask64(p, [](__m128i b) {
-    return _mm_cmpeq_epi8(_mm_and_si128(b, _mm_set1_epi8(static_cast<char>(0xF0))),
-                          _mm_set1_epi8(static_cast<char>(0xE0)));
-  });
-  const uint64_t cont = Mask64(p, [](__m128i b) {
-    return _mm_cmpeq_epi8(_mm_and_si128(b, _mm_set1_epi8(static_cast<char>(0xC0))),
-                          _mm_set1_epi8(static_cast<char>(0x80)));
-  });
-  // E0 followed by 80 to 9F begins an overlong form.
-  const uint64_t e0 = Mask64(
-      p, [](__m128i b) { return _mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(0xE0))); });
-  const uint64_t below_a0 = Mask64(p, [](__m128i b) {
-    return _mm_cmpeq_epi8(_mm_min_epu8(b, _mm_set1_epi8(static_cast<char>(0x9F))), b);
-  });
+  BlockView v;
+  View(p, v);
   // Every byte from 0x80 is a lead byte or one of the two bytes after one.
-  if ((lead | cont) != high || cont != (lead << 1 | lead << 2) || (e0 & below_a0 >> 1) != 0)
+  if ((v.lead3 | v.cont) != v.high || v.cont != (v.lead3 << 1 | v.lead3 << 2) || v.overlong != 0)
     return false;
   // The characters that begin in the first 62 bytes end in the block.
-  const uint64_t begins = ~cont;
+  const uint64_t begins = ~v.cont;
   uint64_t starts = begins & ((uint64_t{1} << 62) - 1);
   char* w = o;
-  uint32_t bad = 0;
+  // A surrogate or a character of a four-byte code has no entry: 0.
+  uint16_t least = 0xFFFF;
   while (starts != 0) {
-    const unsigned char* q = p + __builtin_ctzll(starts);
+    const uint16_t code = kTwoByteCodesOf.code[v.index[__builtin_ctzll(starts)]];
     starts &= starts - 1;
-    uint32_t word;
-    std::memcpy(&word, q, 4);  // the block's 65th byte is there too
-    const uint32_t cp = (word & 0x0Fu) << 12 | (word >> 2 & 0xFC0u) | (word >> 16 & 0x3Fu);
-    // ASCII is its own code; a surrogate or a character of a four-byte code
-    // gives 0. Which one is chosen without a branch.
-    const uint32_t ascii = ((word >> 7) & 1) - 1;  // all ones for ASCII
-    const uint32_t code = kTwoByteCodesOf.code[cp ^ ((cp ^ (word & 0x7F)) & ascii)];
-    bad |= code == 0;
+    least = std::min(least, code);
     std::memcpy(w, &code, 2);         // little-endian: the first byte first
     w += 1 + ((0xFFu - code) >> 31);  // 2 for a two-byte code, without a branch
   }
-  if (bad != 0) return false;
+  if (least == 0) return false;
   const uint64_t rest = begins >> 62;
   p += (rest & 1) != 0 ? 62 : (rest & 2) != 0 ? 63 : 64;
   o = w;
@@ -403,7 +427,7 @@ std::optional<std::string> FromWellFormedUtf8(std::string_view utf8) {
     char* o = out.data() + used;
     while (p < stop) {
 #if defined(__SSE2__)
-      if (end - p > kBlock && ReadBlock(p, o)) continue;
+      if (end - p >= kBlock + 2 && ReadBlock(p, o)) continue;
 #endif
       // A block's worth, one character at a time.
       const auto blockEnd = p + std::min(kBlock, end - p);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -86,21 +87,33 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 // The sheet streamed out in large chunks from one buffer that is filled and
 // written again and again: its pages stay in the cache and fault only once,
-// and the reader of a pipe takes each chunk while the next is made.
+// and the reader of a pipe takes each chunk while the next is made. A pipe
+// is widened to hold several chunks where the system allows: with the usual
+// 64 KiB, every write waited for the reader to empty the pipe, and the two
+// took turns on the processor some forty times a long sheet.
 // With `utf8`, each chunk, whole lines of GBK with CR LF, goes out as UTF-8
 // with LF: converted while it is still in the cache, never as one long text.
 class ChunkWriter {
  public:
-  ChunkWriter(int fd, bool utf8) : fd_(fd), utf8_(utf8), buffer_(kChunk, '\0') {}
+  // The buffer is not cleared: a short sheet touches only the pages it fills.
+  ChunkWriter(int fd, bool utf8)
+      : fd_(fd), utf8_(utf8), buffer_(std::make_unique_for_overwrite<char[]>(kChunk)) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode) && ::fcntl(fd, F_GETPIPE_SZ) < kPipe)
+      ::fcntl(fd, F_SETPIPE_SZ, kPipe);
+  }
 
   char* Reserve(std::size_t n) {
-    if (buffer_.size() - used_ < n) {
+    if (size_ - used_ < n) {
       Flush();
-      if (buffer_.size() < n) buffer_.resize(n);  // a line longer than a chunk
+      if (size_ < n) {  // a line longer than a chunk
+        buffer_ = std::make_unique_for_overwrite<char[]>(n);
+        size_ = n;
+      }
     }
-    return buffer_.data() + used_;
+    return buffer_.get() + used_;
   }
-  void Commit(char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+  void Commit(char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
   // Whether everything reached the descriptor.
   bool Finish() {
     Flush();
@@ -108,11 +121,12 @@ class ChunkWriter {
   }
 
  private:
-  static constexpr std::size_t kChunk = std::size_t{1} << 16;
+  static constexpr std::size_t kChunk = std::size_t{1} << 18;
+  static constexpr int kPipe = 1 << 20;  // what an ordinary user may ask for
 
   void Flush() {
     // After a failed write the rest is dropped: the run fails all the same.
-    const std::string_view gbk(buffer_.data(), used_);
+    const std::string_view gbk(buffer_.get(), used_);
     used_ = 0;
     if (!ok_) return;
     if (!utf8_) {
@@ -131,7 +145,8 @@ class ChunkWriter {
 
   int fd_;
   bool utf8_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_ = kChunk;
   std::size_t used_ = 0;
   bool ok_ = true;
 };
@@ -216,6 +231,8 @@ class RosterFile {
   RosterFile& operator=(const RosterFile&) = delete;
 
   std::optional<Failure> Read(const std::string& file);
+  // Whether the content looks like UTF-8, which TakeNames converts.
+  bool LooksUtf8() const;
   // Takes the content read for names: GBK as it is, UTF-8 converted. Works
   // on this roster's own data only, so that two rosters convert at once.
   void TakeNames();
@@ -223,6 +240,7 @@ class RosterFile {
 
  private:
   bool Load(int fd);
+  std::string_view Utf8() const;
 
   MappedFile mapped_;
   std::string read_;          // the content, unless mapped
@@ -266,9 +284,15 @@ std::optional<Failure> RosterFile::Read(const std::string& file) {
   return std::nullopt;
 }
 
+// The content without a byte-order mark, which is no name.
+std::string_view RosterFile::Utf8() const {
+  return content_.substr(content_.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+}
+
+bool RosterFile::LooksUtf8() const { return LooksLikeUtf8(Utf8()); }
+
 void RosterFile::TakeNames() {
-  const std::string_view utf8 = content_.substr(
-      content_.starts_with("\xEF\xBB\xBF") ? 3 : 0);  // a byte-order mark is no name
+  const std::string_view utf8 = Utf8();
   if (std::optional<std::string> gb =
           LooksLikeUtf8(utf8) ? gb18030::FromWellFormedUtf8(utf8) : std::nullopt) {
     converted_ = std::move(*gb);
@@ -428,13 +452,17 @@ int RunSheetTool(std::span<const std::string_view> args, const std::filesystem::
     if (auto failure = secondRoster.emplace().Read(*options.secondRosterFile))
       return Report(*failure);
   }
-  // A long UTF-8 roster takes most of a run to convert: the second converts
-  // on a thread of its own meanwhile.
-  {
-    std::thread second;
-    if (secondRoster) second = std::thread([&secondRoster] { secondRoster->TakeNames(); });
+  // A long UTF-8 roster takes most of a run to convert: when both are UTF-8,
+  // the second converts on a thread of its own meanwhile. Otherwise no thread
+  // is started: on a busy machine, waiting for it to be scheduled took up to a
+  // millisecond, a quarter of a long GBK sheet's run.
+  if (firstRoster && secondRoster && firstRoster->LooksUtf8() && secondRoster->LooksUtf8()) {
+    std::thread second([&secondRoster] { secondRoster->TakeNames(); });
+    firstRoster->TakeNames();
+    second.join();
+  } else {
     if (firstRoster) firstRoster->TakeNames();
-    if (second.joinable()) second.join();
+    if (secondRoster) secondRoster->TakeNames();
   }
 
   // The file is read only for the parts the command line leaves open; when it

@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 #ifndef _WIN32
 #include <iconv.h>
@@ -235,6 +237,84 @@ TEST(Gb18030, LongTextsConvertAsTheirPieces) {
     const std::string bad =
         utf8.substr(0, at) + broken[random() % std::size(broken)] + utf8.substr(at);
     ASSERT_EQ(FromWellFormedUtf8(bad), std::nullopt) << ::testing::PrintToString(bad);
+  }
+}
+
+// The UTF-8 reader takes most text a block of 64 bytes at a time and falls
+// back to a character at a time for anything else: whatever character comes
+// at whichever byte of a block, or across the slices a long text is written
+// in, the text converts as its pieces do, and a broken one is refused.
+TEST(Gb18030, Utf8ReaderAtEveryPositionOfABlock) {
+  struct Piece {
+    std::string utf8;
+    std::string gb;
+  };
+  // Chinese names with ASCII, as most roster files hold them.
+  const Piece names[] = {
+      {"\xE5\xAE\x97", "\xD7\xDA"},
+      {"\xE6\x97\xA8", "\xD6\xBC"},
+      {"x", "x"},
+      {"\xE4\xB8\x80", "\xD2\xBB"},
+      {"\n", "\n"},
+  };
+  // What the blocks leave to the character-at-a-time reader.
+  const Piece others[] = {
+      {"\xF0\x9F\x98\x80", "\x94\x39\xFC\x36"},  // U+1F600
+      {"\xE2\x82\xAC", "\x80"},                  // €, one byte
+      {"\xE0\xA4\x85", "\x81\x31\xCD\x33"},      // U+0905, no two-byte code
+      {"\xEE\x9E\x8D", "\xA6\xD9"},              // U+E78D
+      {"\xC2\xB7", "\xA1\xA4"},                  // ·
+      {"\xC2\x80", "\x81\x30\x81\x30"},          // U+0080
+      {std::string(1, '\0'), std::string(1, '\0')},
+  };
+  const std::string broken[] = {
+      "\xE0\x80\x80",      // overlong
+      "\xE0\x9F\xBF",      // overlong, the largest
+      "\xE0\x81\x81",      // overlong "A"
+      "\xE0\x82\xB7",      // overlong ·, which has a code
+      "\xED\xA0\x80",      // surrogate
+      "\xE5\xAE",          // cut short
+      "\x80",              // lone continuation byte
+      "\xFF",              // never in UTF-8
+      "\xC0\x80",          // overlong
+      "\xF4\x90\x80\x80",  // beyond U+10FFFF
+  };
+  std::vector<std::size_t> boundaries = {0};
+  std::string utf8, gb;
+  std::vector<std::string> gbBefore = {""};  // the GBK of the text up to each boundary
+  for (int i = 0; i < 200; ++i) {
+    const Piece& piece = names[(i * 7) % std::size(names)];
+    utf8 += piece.utf8;
+    gb += piece.gb;
+    boundaries.push_back(utf8.size());
+    gbBefore.push_back(gb);
+  }
+  ASSERT_EQ(FromWellFormedUtf8(utf8), gb);
+  for (std::size_t b = 0; b < boundaries.size(); ++b) {
+    const std::size_t at = boundaries[b];
+    const std::string gbAfter = gb.substr(gbBefore[b].size());
+    for (const Piece& other : others) {
+      const std::string in = utf8.substr(0, at) + other.utf8 + utf8.substr(at);
+      ASSERT_EQ(FromWellFormedUtf8(in), gbBefore[b] + other.gb + gbAfter) << "at " << at;
+    }
+    for (const std::string& bad : broken) {
+      const std::string in = utf8.substr(0, at) + bad + utf8.substr(at);
+      ASSERT_EQ(FromWellFormedUtf8(in), std::nullopt) << "at " << at;
+    }
+  }
+  // A byte between the bytes of a character breaks it, wherever it falls.
+  for (std::size_t at = 1; at < utf8.size(); ++at) {
+    if (std::find(boundaries.begin(), boundaries.end(), at) != boundaries.end()) continue;
+    const std::string in = utf8.substr(0, at) + "a" + utf8.substr(at);
+    ASSERT_EQ(FromWellFormedUtf8(in), std::nullopt) << "at " << at;
+  }
+  // A long text is written a slice of 32 KiB at a time: a four-byte
+  // character across the slices' end.
+  const std::string filler(32768 - 8, 'f');
+  for (std::size_t shift = 0; shift < 12; ++shift) {
+    const std::string head = filler + std::string(shift, 'g');
+    EXPECT_EQ(FromWellFormedUtf8(head + "\xF0\x9F\x98\x80" + utf8), head + "\x94\x39\xFC\x36" + gb)
+        << "shift " << shift;
   }
 }
 

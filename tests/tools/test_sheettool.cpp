@@ -297,14 +297,35 @@ Input LongRosters(const char* name, std::size_t brokenAt = 0) {
     in.firstFile += member + "\n";
     in.firstBox += member + "\r\n";
   }
-  in.secondFile = std::string(100000, 'w') + "\r\nx\r\n";
+  in.secondFile = std::string(300000, 'w') + "\r\nx\r\n";  // chunks are 256 KiB
   in.secondBox = in.secondFile;
+  return in;
+}
+
+// Two long UTF-8 rosters, which convert at the same time: Chinese names with
+// ASCII letters, and now and then a character of a four-byte code.
+Input LongUtf8Rosters() {
+  Input in{"long UTF-8 rosters", "", "", "", ""};
+  for (std::size_t i = 0; i < 20000; ++i) {
+    std::string utf8 = "\xE5\xAE\x97", gb = "\xD7\xDA";  // 宗
+    utf8.append(i % 4, 'a');
+    gb.append(i % 4, 'a');
+    if (i % 9 == 0) {
+      utf8 += "\xF0\x9F\x98\x80";  // U+1F600
+      gb += "\x94\x39\xFC\x36";
+    }
+    in.firstFile += utf8 + "\n";
+    in.firstBox += gb + "\r\n";
+    in.secondFile += std::string(i % 3, 'b') + "\xE4\xB8\x80\xE6\x97\xA8\r\n";  // 一旨
+    in.secondBox += std::string(i % 3, 'b') + "\xD2\xBB\xD6\xBC\r\n";
+  }
   return in;
 }
 
 TEST(SheetToolTest, GbkOutputIsTheWindowsComposition) {
   const std::vector<Input> inputs = {
       LongRosters("long rosters"),
+      LongUtf8Rosters(),
       LongRosters("long rosters, broken far in", 4999),
       {"empty rosters", "", "", "", ""},
       {"uneven, no final line break", "a\nb\nc", "x", "a\r\nb\r\nc", "x"},
