@@ -11,10 +11,10 @@ cmake --build build --target vormaline -j"$(nproc)"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   cat >&2 <<MSG
-The program is built (build/app/vormaline) but there is no display to show it on.
+The program is built (build/qt/vormaline) but there is no display to show it on.
 Start it from a desktop session, or on a headless machine under a virtual display:
   xvfb-run -a -s "-screen 0 1280x800x24" ./run.sh
 MSG
   exit 1
 fi
-exec build/app/vormaline "$@"
+exec build/qt/vormaline "$@"

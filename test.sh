@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with tests and runs every test
 # headless with warnings as errors (VORMALINE_WERROR): the Release build (unit,
-# widget, benchmark smoke and end-to-end tests), the window and end-to-end tests
-# again on a build without the web panel, then the core libraries again,
-# without Qt, under address and UB sanitizers, then the core cross-built for
-# Windows and tested under Wine.
+# widget, benchmark smoke and end-to-end tests), the end-to-end tests again on
+# a build of the program without the web panel, then the core libraries and
+# the toolkit-free window logic again, without Qt, under address and UB
+# sanitizers, then the same cross-built for Windows and tested under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -16,11 +16,12 @@ cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 600)
 
 # The program as packagers may build it without the web panel, and so without
-# Qt WebEngine at all: its window tests and the end-to-end test.
+# Qt WebEngine at all: the end-to-end tests of what it installs. Only main()
+# differs from the build above, so the window's tests are not built again.
 cmake -S . -B build-nowebpanel -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DVORMALINE_WERROR=ON \
   -DVORMALINE_WEB_PANEL=OFF -DVORMALINE_BENCHMARKS=OFF >/dev/null
-cmake --build build-nowebpanel -j"$jobs"
-(cd build-nowebpanel && ctest --output-on-failure -j"$jobs" --timeout 600 -L 'window|e2e')
+cmake --build build-nowebpanel -j"$jobs" --target vormaline vormaline-sheet sheetpng
+(cd build-nowebpanel && ctest --output-on-failure -j"$jobs" --timeout 600 -L e2e)
 
 # Sanitizer build of the platform-free code; clang when present, so that the
 # fuzz targets are built and their corpus replayed too.
@@ -28,8 +29,11 @@ san_cxx=$(command -v clang++ || command -v g++)
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
   -DVORMALINE_CORE_ONLY=ON -DVORMALINE_SANITIZE=ON -DVORMALINE_WERROR=ON -DCMAKE_CXX_COMPILER="$san_cxx" >/dev/null
 cmake --build build-asan -j"$jobs"
+# The comparisons of the converter with the C library's on every character ran
+# in the Release build on the same source; here the converter's own cases and
+# broken input are enough to find a memory fault.
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j"$jobs" --timeout 600)
+  GTEST_FILTER='-Gb18030AgainstCLibrary.Every*' ctest --output-on-failure -j"$jobs" --timeout 600)
 
 # The core for Windows: cross-built with MinGW-w64 and run under Wine, in a
 # Wine prefix of the build's own that the first test creates.

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Start-up time and memory of the program beside two baselines measured in the
 # same run: its practical limit, a window of the same size holding one web view
-# (bench/app/startup_limit.cpp), and the floor, a bare Qt Widgets window of the
-# same size without any web engine (bench/app/startup_bare.cpp). For reading
+# (bench/qt/startup_limit.cpp), and the floor, a bare Qt Widgets window of the
+# same size without any web engine (bench/qt/startup_bare.cpp). For reading
 # the figures, a fourth program shows the window's texts with plain Qt
-# controls and nothing else of the program (bench/app/startup_text.cpp): what
+# controls and nothing else of the program (bench/qt/startup_text.cpp): what
 # the first Chinese text costs any window.
 #
 # Usage: bench/startup.sh [RUNS] [BUILD_DIR]     (defaults: 10, build)
@@ -61,7 +61,7 @@ unset QT_QPA_PLATFORM
 export BROWSER=true
 
 mkdir -p "$work/bin" "$work/lib/vormaline"
-cp "$build/app/vormaline" "$work/bin/vormaline"
+cp "$build/qt/vormaline" "$work/bin/vormaline"
 if [ -f "$build/lib/vormaline/vormaline-webpanel.so" ]; then
   cp "$build/lib/vormaline/vormaline-webpanel.so" "$work/lib/vormaline/"
 fi
@@ -71,10 +71,10 @@ if [ -n "$before" ]; then
   cp "$before" "$work/before/bin/vormaline"
   cp -r "$work/lib/vormaline" "$work/before/lib/"
 fi
-probe="$build/bench/app/startup_probe"
-limit="$build/bench/app/startup_limit"
-bare="$build/bench/app/startup_bare"
-text="$build/bench/app/startup_text"
+probe="$build/bench/qt/startup_probe"
+limit="$build/bench/qt/startup_limit"
+bare="$build/bench/qt/startup_bare"
+text="$build/bench/qt/startup_text"
 
 # measure COMMAND: one probed start, its line to stdout, the programs' own
 # chatter to a log that is shown only when something fails.

@@ -101,8 +101,11 @@ struct Faults {
   std::function<std::filesystem::path(const std::filesystem::path& target)> tempName;
 };
 
-// Replaces the planted faults for this process; Faults{} removes them.
+#if VORMALINE_FAULT_HOOKS
+// Replaces the planted faults for this process; Faults{} removes them. Only
+// in a build with tests: the program itself has no way to plant any.
 void SetFaults(Faults faults);
+#endif
 
 }  // namespace testing
 }  // namespace vormaline::platform

@@ -508,8 +508,10 @@ std::error_code ReplaceFile(const std::filesystem::path& path, IfExists ifExists
   return Errc(std::errc::resource_unavailable_try_again);
 }
 
+#if VORMALINE_FAULT_HOOKS
 namespace testing {
 void SetFaults(Faults faults) { PlantedFaults() = std::move(faults); }
 }  // namespace testing
+#endif
 
 }  // namespace vormaline::platform

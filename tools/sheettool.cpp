@@ -23,6 +23,7 @@
 #include "sheet/timestamp.h"
 #include "text/gb18030.h"
 #include "tools/mappedfile.h"
+#include "ui/systemclock.h"
 
 #ifndef VORMALINE_VERSION
 #define VORMALINE_VERSION "unknown"
@@ -416,13 +417,7 @@ std::optional<Failure> CheckSettingsFile(const std::filesystem::path& path) {
   return std::nullopt;
 }
 
-std::string Now() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  return TimeStampText(LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                                 local.tm_hour, local.tm_min});
-}
+std::string Now() { return TimeStampText(SystemClock().Now()); }
 
 // The file the program uses, by the program's own rule. Before the program's
 // first start in the user's folder, that file does not exist yet and the

@@ -7,7 +7,6 @@
 #include "sheet/matchsheet.h"
 #include "sheet/timestamp.h"
 #include "ui/addresses.h"
-#include "ui/gbktext.h"
 #include "ui/windowstate.h"
 
 namespace vormaline {
@@ -23,7 +22,7 @@ struct Shown {
   bool shown;
 };
 
-void Switch(MainWindow& window, Shown first, Shown second) {
+void Switch(Window& window, Shown first, Shown second) {
   window.SetShown(first.button, first.shown);
   window.SetShown(second.button, second.shown);
 }
@@ -41,7 +40,7 @@ struct FieldRow {
   bool clearHidesFirst;
 };
 
-void Clear(MainWindow& window, const FieldRow& row) {
+void Clear(Window& window, const FieldRow& row) {
   window.SetText(row.field, {});
   const Shown hide{row.clear, false}, show{row.restore, true};
   row.clearHidesFirst ? Switch(window, hide, show) : Switch(window, show, hide);
@@ -49,22 +48,22 @@ void Clear(MainWindow& window, const FieldRow& row) {
 
 // Reads the file at the moment of the click, so a value changed from outside
 // during the run is picked up; text typed and cleared in this run is not.
-void Restore(MainWindow& window, const SettingsFile& settings, const FieldRow& row) {
+void Restore(Window& window, const SettingsFile& settings, const FieldRow& row) {
   window.SetText(row.field, settings.ReadItem(keys::kStateSection, row.key));
   const Shown hide{row.restore, false}, show{row.clear, true};
   row.clearHidesFirst ? Switch(window, show, hide) : Switch(window, hide, show);
 }
 
-void Refresh(MainWindow& window, Clock& clock) {
+void Refresh(Window& window, Clock& clock) {
   window.SetText(Box::Time, TimeStampText(clock.Now()));
 }
 
-void Recommend(MainWindow& window, const SettingsFile& settings) {
+void Recommend(Window& window, const SettingsFile& settings) {
   ShowFields(window, LoadPreset(settings));
   Switch(window, {Button::Preset, false}, {Button::LastState, true});
 }
 
-void LastState(MainWindow& window, const SettingsFile& settings) {
+void LastState(Window& window, const SettingsFile& settings) {
   const WorkingState state = LoadLastState(settings);
   ShowFields(window, state.fields);
   Switch(window, {Button::LastState, false}, {Button::Preset, true});
@@ -74,43 +73,49 @@ void LastState(MainWindow& window, const SettingsFile& settings) {
 // The header replaces the box's text (caret and view at the top); the lines
 // follow in one append, which leaves the caret behind the last CR LF with the
 // end in view. A sheet without lines keeps the caret and view at the top.
-void Compose(MainWindow& window) {
+void Compose(Window& window) {
   const ComposedSheet sheet = ComposeMatchSheet(ReadMatchSheet(window));
   window.SetText(Box::Output, sheet.header);
   if (!sheet.lines.empty()) window.Append(Box::Output, sheet.lines);
 }
 
-// The platform's plain text is Unicode; Qt hands it over with the line ends
-// the platform expects, so the GBK text crosses back once, CR LF becoming '\n'.
-void Copy(const MainWindow& window, Clipboard& clipboard) {
-  clipboard.PutText(FromGbk(window.Text(Box::Output)));
+// The clipboard service makes the platform's forms of the GBK text.
+void Copy(const Window& window, Clipboard& clipboard) {
+  clipboard.PutText(window.Text(Box::Output));
 }
 
 void Visit(LinkOpener& links) { links.Open(kHomePage); }
 
+// The three single-line fields with their pairs.
+constexpr FieldRow kRows[] = {
+    {Box::Motto, keys::kMotto, Button::ClearMotto, Button::RestoreMotto, false},
+    {Box::Rules, keys::kRules, Button::ClearRules, Button::RestoreRules, false},
+    {Box::Venue, keys::kVenue, Button::ClearVenue, Button::RestoreVenue, true},
+};
+
 }  // namespace
 
-void ConnectCommands(MainWindow& window, SettingsFile& settings, Services& services) {
-  const FieldRow rows[] = {
-      {Box::Motto, keys::kMotto, Button::ClearMotto, Button::RestoreMotto, false},
-      {Box::Rules, keys::kRules, Button::ClearRules, Button::RestoreRules, false},
-      {Box::Venue, keys::kVenue, Button::ClearVenue, Button::RestoreVenue, true},
-  };
-  MainWindow* w = &window;
-  SettingsFile* file = &settings;
-  for (const FieldRow& row : rows) {
-    window.OnClick(row.clear, [w, row] { Clear(*w, row); });
-    window.OnClick(row.restore, [w, file, row] { Restore(*w, *file, row); });
+void RunCommand(Button button, Window& window, const SettingsFile& settings, Services& services) {
+  for (const FieldRow& row : kRows) {
+    if (button == row.clear) return Clear(window, row);
+    if (button == row.restore) return Restore(window, settings, row);
   }
-  Clock* clock = &services.clock;
-  Clipboard* clipboard = &services.clipboard;
-  LinkOpener* links = &services.links;
-  window.OnClick(Button::Refresh, [w, clock] { Refresh(*w, *clock); });
-  window.OnClick(Button::Preset, [w, file] { Recommend(*w, *file); });
-  window.OnClick(Button::LastState, [w, file] { LastState(*w, *file); });
-  window.OnClick(Button::Compose, [w] { Compose(*w); });
-  window.OnClick(Button::Copy, [w, clipboard] { Copy(*w, *clipboard); });
-  window.OnClick(Button::Visit, [links] { Visit(*links); });
+  switch (button) {
+    case Button::Refresh:
+      return Refresh(window, services.clock);
+    case Button::Preset:
+      return Recommend(window, settings);
+    case Button::LastState:
+      return LastState(window, settings);
+    case Button::Compose:
+      return Compose(window);
+    case Button::Copy:
+      return Copy(window, services.clipboard);
+    case Button::Visit:
+      return Visit(services.links);
+    default:
+      return;  // the pairs' buttons, above
+  }
 }
 
 }  // namespace vormaline

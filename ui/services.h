@@ -1,19 +1,15 @@
 #pragma once
 
-#include <QImage>
-#include <QObject>
-#include <QRect>
-#include <QString>
 #include <string>
+#include <string_view>
 
 #include "sheet/timestamp.h"
 
-class QWidget;
-
 namespace vormaline {
 
-// Platform services, each behind a small interface: production code fills them
-// with Qt (qtservices.h), tests with fakes.
+// The platform services the window's logic uses, each behind a small
+// interface: every front end fills them with its own, the tests with fakes.
+// Texts are GBK bytes; each implementation makes its platform's form of them.
 
 class Clock {
  public:
@@ -24,8 +20,9 @@ class Clock {
 class Clipboard {
  public:
   virtual ~Clipboard() = default;
-  virtual void PutText(const QString& text) = 0;   // replaces the contents with plain text
-  virtual void PutImage(const QImage& image) = 0;  // replaces the contents with a picture
+  // Replaces the contents with plain text, given as GBK bytes with CR LF line
+  // breaks; the platform gets its Unicode form (and, on Windows, its 8-bit one).
+  virtual void PutText(std::string_view gbk) = 0;
 };
 
 class LinkOpener {
@@ -34,54 +31,19 @@ class LinkOpener {
   virtual void Open(const std::string& address) = 0;  // hands it to the desktop, never waits
 };
 
-struct WebPanelSettings {
-  std::string address;  // empty: nothing is loaded
-  int textSize = 2;     // 0 smallest .. 4 largest, clamped
-  bool offline = false;
-  bool silent = false;
-
-  bool operator==(const WebPanelSettings&) const = default;
-};
-
-// The embedded web panel. It comes from a module of its own, loaded only after
-// the window is on screen, so the window never waits for the web engine.
-class WebPanelFactory {
+// Not named MessageBox: windows.h makes that name a macro.
+class MessageBoxService {
  public:
-  virtual ~WebPanelFactory() = default;
-  // A quick look, before any window exists, whether the panel can be had at
-  // all (its files are in place); loads nothing.
-  virtual bool Available() = 0;
-  // Creates the panel as a child of `parent` at `geometry` and requests its
-  // page; null when it cannot be created, with the reason in Failure().
-  virtual QWidget* Create(const WebPanelSettings& settings, QWidget* parent,
-                          const QRect& geometry) = 0;
-  virtual QString Failure() const { return {}; }
-};
-
-class MessageBox {
- public:
-  virtual ~MessageBox() = default;
-  virtual void Warn(const QString& title, const QString& text) = 0;  // shows it and waits
-};
-
-class SaveDialog {
- public:
-  virtual ~SaveDialog() = default;
-  // Asks where to save a PNG picture, proposing `proposed` (folder and name);
-  // the chosen path, or the empty text when the user cancels.
-  virtual QString AskSaveFile(const QString& title, const QString& proposed) = 0;
+  virtual ~MessageBoxService() = default;
+  // Shows a warning and waits until the user has read it; lines end in '\n'.
+  virtual void Warn(std::string_view titleGbk, std::string_view textGbk) = 0;
 };
 
 struct Services {
   Clock& clock;
   Clipboard& clipboard;
   LinkOpener& links;
-  WebPanelFactory* webPanels;  // null: a build without the web panel
-  MessageBox& messages;
-  SaveDialog& saveDialog;
+  MessageBoxService& messages;
 };
 
 }  // namespace vormaline
-
-// The web panel module is a Qt plugin that offers this interface.
-Q_DECLARE_INTERFACE(vormaline::WebPanelFactory, "org.vormaline.WebPanelFactory/1")

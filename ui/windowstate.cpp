@@ -16,7 +16,7 @@ constexpr FieldBox kStoredFields[] = {
     {Box::SecondClan, &EventFields::secondClan},
 };
 
-void ShowRoster(MainWindow& window, Box box, const Roster& roster) {
+void ShowRoster(Window& window, Box box, const Roster& roster) {
   window.SetText(box, {});
   // One append of the whole box text ends where one append per member would:
   // same text, caret behind the last CR LF, end in view.
@@ -24,7 +24,7 @@ void ShowRoster(MainWindow& window, Box box, const Roster& roster) {
 }
 
 // The seven stored fields as the window shows them; the time stays empty.
-EventFields ReadFields(const MainWindow& window) {
+EventFields ReadFields(const Window& window) {
   EventFields fields;
   for (const FieldBox& item : kStoredFields) fields.*item.field = window.Text(item.box);
   return fields;
@@ -32,7 +32,7 @@ EventFields ReadFields(const MainWindow& window) {
 
 }  // namespace
 
-WorkingState ReadState(const MainWindow& window) {
+WorkingState ReadState(const Window& window) {
   WorkingState state;
   state.fields = ReadFields(window);
   state.firstRoster = RosterFromBoxText(window.Text(Box::FirstRoster));
@@ -40,7 +40,7 @@ WorkingState ReadState(const MainWindow& window) {
   return state;
 }
 
-MatchSheet ReadMatchSheet(const MainWindow& window) {
+MatchSheet ReadMatchSheet(const Window& window) {
   MatchSheet sheet;
   static_cast<EventFields&>(sheet) = ReadFields(window);
   sheet.time = window.Text(Box::Time);
@@ -49,16 +49,16 @@ MatchSheet ReadMatchSheet(const MainWindow& window) {
   return sheet;
 }
 
-void ShowFields(MainWindow& window, const EventFields& fields) {
+void ShowFields(Window& window, const EventFields& fields) {
   for (const FieldBox& item : kStoredFields) window.SetText(item.box, fields.*item.field);
 }
 
-void ShowRosters(MainWindow& window, const Roster& first, const Roster& second) {
+void ShowRosters(Window& window, const Roster& first, const Roster& second) {
   ShowRoster(window, Box::FirstRoster, first);
   ShowRoster(window, Box::SecondRoster, second);
 }
 
-void ShowState(MainWindow& window, const WorkingState& state) {
+void ShowState(Window& window, const WorkingState& state) {
   ShowFields(window, state.fields);
   ShowRosters(window, state.firstRoster, state.secondRoster);
 }

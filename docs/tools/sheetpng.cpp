@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "ui/sheetpicture.h"
+#include "qt/sheetpicture.h"
 
 int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);

@@ -1,8 +1,5 @@
 #include "support/fakes.h"
 
-#include <QApplication>
-#include <QWidget>
-
 namespace vormaline::fakes {
 
 LocalTime FakeClock::Now() {
@@ -10,38 +7,34 @@ LocalTime FakeClock::Now() {
   return now;
 }
 
-void FakeClipboard::PutText(const QString& text) { texts.push_back(text); }
-
-void FakeClipboard::PutImage(const QImage& image) { images.push_back(image); }
+void FakeTextClipboard::PutText(std::string_view gbk) { texts.emplace_back(gbk); }
 
 void FakeLinks::Open(const std::string& address) { opened.push_back(address); }
 
-bool FakePanels::Available() {
-  ++availabilityChecks;
-  return available;
+void FakeMessages::Warn(std::string_view titleGbk, std::string_view textGbk) {
+  warnings.push_back(std::string(titleGbk) + "\n" + std::string(textGbk));
 }
 
-QWidget* FakePanels::Create(const WebPanelSettings& settings, QWidget* parent,
-                            const QRect& geometry) {
-  requested.push_back(settings);
-  bool shown = false;
-  for (QWidget* widget : QApplication::topLevelWidgets()) shown |= widget->isVisible();
-  windowShownBefore.push_back(shown);
-  if (fail) return nullptr;
-  auto* panel = new QWidget(parent);
-  panel->setGeometry(geometry);
-  return panel;
+std::string FakeWindow::Text(Box box) const { return texts[std::size_t(IndexOf(box))]; }
+
+void FakeWindow::SetText(Box box, std::string_view gbk) {
+  texts[std::size_t(IndexOf(box))] = gbk;
+  calls.push_back("text " + std::to_string(NumberOf(box)));
 }
 
-QString FakePanels::Failure() const { return fail ? QStringLiteral("no panel today") : QString(); }
-
-void FakeMessages::Warn(const QString& title, const QString& text) {
-  warnings.push_back(title + "\n" + text);
+void FakeWindow::Append(Box box, std::string_view gbk) {
+  calls.push_back("append " + std::to_string(NumberOf(box)));
+  if (MultiLine(box)) texts[std::size_t(IndexOf(box))].append(gbk);
 }
 
-QString FakeSaveDialog::AskSaveFile(const QString&, const QString& proposed) {
-  asked.push_back(proposed);
-  return answer;
+void FakeWindow::SetShown(Button button, bool show) {
+  shown[std::size_t(IndexOf(button))] = show;
+  calls.push_back((show ? "show " : "hide ") + std::to_string(NumberOf(button)));
+}
+
+void FakeWindow::Close() {
+  ++closes;
+  calls.push_back("close");
 }
 
 }  // namespace vormaline::fakes

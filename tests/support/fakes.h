@@ -1,17 +1,16 @@
 #pragma once
 
-// Fakes of the platform services for the widget and program tests and the
-// benchmarks: each records what the program asked of it and touches nothing
-// outside the process.
+// Fakes of the window and the platform services for the toolkit-free tests,
+// the front ends' tests and the benchmarks: each records what the program
+// asked of it and touches nothing outside the process.
 
-#include <QRect>
-#include <QString>
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/services.h"
-
-class QWidget;
+#include "ui/window.h"
 
 namespace vormaline::fakes {
 
@@ -23,12 +22,10 @@ class FakeClock : public Clock {
   int reads = 0;
 };
 
-class FakeClipboard : public Clipboard {
+class FakeTextClipboard : public Clipboard {
  public:
-  void PutText(const QString& text) override;
-  void PutImage(const QImage& image) override;
-  std::vector<QString> texts;
-  std::vector<QImage> images;
+  void PutText(std::string_view gbk) override;
+  std::vector<std::string> texts;
 };
 
 class FakeLinks : public LinkOpener {
@@ -37,46 +34,47 @@ class FakeLinks : public LinkOpener {
   std::vector<std::string> opened;
 };
 
-// Hands out a plain widget in place of the web panel. `available` false: the
-// panel's files are missing; `fail`: they are there but make no panel.
-class FakePanels : public WebPanelFactory {
+// Answers every warning at once and keeps its title and text, GBK, joined by '\n'.
+class FakeMessages : public MessageBoxService {
  public:
-  bool Available() override;
-  QWidget* Create(const WebPanelSettings& settings, QWidget* parent,
-                  const QRect& geometry) override;
-  QString Failure() const override;
-  bool available = true;
-  bool fail = false;
-  int availabilityChecks = 0;
-  std::vector<WebPanelSettings> requested;
-  // For each request: whether some window was on screen already.
-  std::vector<bool> windowShownBefore;
+  void Warn(std::string_view titleGbk, std::string_view textGbk) override;
+  std::vector<std::string> warnings;
 };
 
-// Answers every warning at once and keeps its title and text.
-class FakeMessages : public MessageBox {
+// A window of plain texts: every box starts empty and every button shown, as
+// the controls are created. Keeps what each operation did, in order, so that
+// tests can check the order of a sequence.
+class FakeWindow : public Window {
  public:
-  void Warn(const QString& title, const QString& text) override;
-  std::vector<QString> warnings;
+  std::string Text(Box box) const override;
+  void SetText(Box box, std::string_view gbk) override;
+  // Single-line boxes take no appends, as in the real window.
+  void Append(Box box, std::string_view gbk) override;
+  void SetShown(Button button, bool shown) override;
+  void Close() override;
+
+  bool Shown(Button button) const { return shown[std::size_t(IndexOf(button))]; }
+
+  std::array<std::string, kBoxCount> texts;
+  std::array<bool, kButtonCount> shown{true, true, true, true, true, true,
+                                       true, true, true, true, true, true};
+  int closes = 0;
+  // "text 4", "append 9", "hide 3", "show 1", "close": one entry per call.
+  std::vector<std::string> calls;
 };
 
-// Answers every question at once with `answer` (empty: cancelled) and keeps what it proposed.
-class FakeSaveDialog : public SaveDialog {
- public:
-  QString AskSaveFile(const QString& title, const QString& proposed) override;
-  QString answer;
-  std::vector<QString> asked;
-};
+// Whether a box is one of the three multi-line ones.
+constexpr bool MultiLine(Box box) {
+  return box == Box::FirstRoster || box == Box::SecondRoster || box == Box::Output;
+}
 
-// One of each, wired into a Services.
+// The toolkit-free services, wired into a Services.
 struct FakeServices {
   FakeClock clock;
-  FakeClipboard clipboard;
+  FakeTextClipboard clipboard;
   FakeLinks links;
-  FakePanels panels;
   FakeMessages messages;
-  FakeSaveDialog saveDialog;
-  Services services{clock, clipboard, links, &panels, messages, saveDialog};
+  Services services{clock, clipboard, links, messages};
 };
 
 }  // namespace vormaline::fakes

@@ -1,13 +1,8 @@
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QScrollBar>
-#include <QTemporaryDir>
-#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <initializer_list>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,20 +11,15 @@
 #include "settings/settingskeys.h"
 #include "support/fakes.h"
 #include "support/files.h"
-#include "support/qtbytes.h"
 #include "ui/addresses.h"
 #include "ui/commands.h"
-#include "ui/mainwindow.h"
 #include "ui/windowstate.h"
 
-using namespace vormaline;
-using test::Bytes;
-using test::ReadBytes;
-namespace k = vormaline::settingskeys;
-
+namespace vormaline {
 namespace {
 
-QString Name(const char16_t* name) { return QString::fromUtf16(name); }
+namespace k = settingskeys;
+using Texts = std::vector<std::pair<Box, std::string>>;
 
 // A settings file whose two sections differ from each other, from the seeds
 // and from what the tests type. The stored rosters end with "|", as after a close.
@@ -61,179 +51,132 @@ std::string FixtureFile() {
 }
 
 // What the boxes hold before each click: none of it is in the settings file.
-const std::vector<std::pair<Box, std::string>> kTyped = {
+const Texts kTyped = {
     {Box::Motto, "t1"},       {Box::Rules, "t2"},        {Box::Venue, "t3"},
     {Box::Time, "t4"},        {Box::Password, "t5"},     {Box::Organizer, "t6"},
     {Box::FirstClan, "t7"},   {Box::SecondClan, "t8"},   {Box::FirstRoster, "x\r\ny\r\n"},
     {Box::SecondRoster, "z"}, {Box::Output, "my notes"},
 };
 
-const char16_t* const kPairButtons[] = {u"按钮1", u"按钮2", u"按钮3", u"按钮4",
-                                        u"按钮5", u"按钮6", u"按钮7", u"按钮8"};
-
-using Texts = std::vector<std::pair<Box, std::string>>;
-
 const Texts kPresetFields = {{Box::Motto, "pmotto"},     {Box::Rules, "prules"},
                              {Box::Venue, "pvenue"},     {Box::Password, "ppass"},
                              {Box::Organizer, "porg"},   {Box::FirstClan, "pclan1"},
                              {Box::SecondClan, "pclan2"}};
 
-Texts StateFieldsAndRosters() {
-  return {{Box::Motto, "\xD3\xD1\xD2\xEA"},
-          {Box::Rules, "srules"},
-          {Box::Venue, "svenue"},
-          {Box::Password, "spass"},
-          {Box::Organizer, "sorg"},
-          {Box::FirstClan, "sclan1"},
-          {Box::SecondClan, "sclan2"},
-          {Box::FirstRoster, "a1\r\n\r\na3\r\n"},
-          {Box::SecondRoster, "b1\r\nb2\r\n"}};
-}
+const Texts kStateFieldsAndRosters = {{Box::Motto, "\xD3\xD1\xD2\xEA"},
+                                      {Box::Rules, "srules"},
+                                      {Box::Venue, "svenue"},
+                                      {Box::Password, "spass"},
+                                      {Box::Organizer, "sorg"},
+                                      {Box::FirstClan, "sclan1"},
+                                      {Box::SecondClan, "sclan2"},
+                                      {Box::FirstRoster, "a1\r\n\r\na3\r\n"},
+                                      {Box::SecondRoster, "b1\r\nb2\r\n"}};
+
+using B = Button;
+const std::vector<Button> kPairs = {B::RestoreMotto, B::RestoreRules, B::RestoreVenue,
+                                    B::ClearMotto,   B::ClearRules,   B::ClearVenue,
+                                    B::Preset,       B::LastState};
+const std::vector<Button> kStartShown = {B::ClearMotto, B::ClearRules, B::ClearVenue, B::Preset};
 
 struct ClickCase {
   const char* name;
-  std::vector<const char16_t*> before;  // clicks that bring the pairs into the state
-  const char16_t* button;
-  Texts changed;                       // boxes that end different from kTyped
-  std::vector<const char16_t*> shown;  // visible buttons of the four pairs
+  std::vector<Button> before;  // clicks that bring the pairs into the state
+  Button button;
+  Texts changed;              // boxes that end different from kTyped
+  std::vector<Button> shown;  // visible buttons of the four pairs
 };
 
-const std::vector<const char16_t*> kStartShown = {u"按钮4", u"按钮5", u"按钮6", u"按钮7"};
+const ClickCase kClickCases[] = {
+    {"motto clear",
+     {},
+     B::ClearMotto,
+     {{Box::Motto, ""}},
+     {B::RestoreMotto, B::ClearRules, B::ClearVenue, B::Preset}},
+    {"motto restore gives the saved value",
+     {B::ClearMotto},
+     B::RestoreMotto,
+     {{Box::Motto, "\xD3\xD1\xD2\xEA"}},
+     kStartShown},
+    {"rules clear",
+     {},
+     B::ClearRules,
+     {{Box::Rules, ""}},
+     {B::ClearMotto, B::RestoreRules, B::ClearVenue, B::Preset}},
+    {"rules restore", {B::ClearRules}, B::RestoreRules, {{Box::Rules, "srules"}}, kStartShown},
+    {"venue clear",
+     {},
+     B::ClearVenue,
+     {{Box::Venue, ""}},
+     {B::ClearMotto, B::ClearRules, B::RestoreVenue, B::Preset}},
+    {"venue restore", {B::ClearVenue}, B::RestoreVenue, {{Box::Venue, "svenue"}}, kStartShown},
+    {"recommend",
+     {},
+     B::Preset,
+     kPresetFields,
+     {B::ClearMotto, B::ClearRules, B::ClearVenue, B::LastState}},
+    {"recommend keeps the rows' buttons",
+     {B::ClearMotto, B::ClearRules, B::ClearVenue},
+     B::Preset,
+     kPresetFields,
+     {B::RestoreMotto, B::RestoreRules, B::RestoreVenue, B::LastState}},
+    {"last state", {B::Preset}, B::LastState, kStateFieldsAndRosters, kStartShown},
+    {"last state keeps the rows' buttons",
+     {B::ClearMotto, B::Preset},
+     B::LastState,
+     kStateFieldsAndRosters,
+     {B::RestoreMotto, B::ClearRules, B::ClearVenue, B::Preset}},
+    {"refresh",
+     {},
+     B::Refresh,
+     {{Box::Time,
+       "2024\xC4\xEA"
+       "3\xD4\xC2"
+       "5\xC8\xD5 8\xB5\xE3"
+       "7\xB7\xD6"}},
+     kStartShown},
+    {"copy changes no box", {}, B::Copy, {}, kStartShown},
+    {"visit changes no box", {}, B::Visit, {}, kStartShown},
+};
 
-std::vector<ClickCase> ClickCases() {
-  return {
-      {"motto clear", {}, u"按钮4", {{Box::Motto, ""}}, {u"按钮1", u"按钮5", u"按钮6", u"按钮7"}},
-      {"motto restore gives the saved value",
-       {u"按钮4"},
-       u"按钮1",
-       {{Box::Motto, "\xD3\xD1\xD2\xEA"}},
-       kStartShown},
-      {"rules clear", {}, u"按钮5", {{Box::Rules, ""}}, {u"按钮4", u"按钮2", u"按钮6", u"按钮7"}},
-      {"rules restore", {u"按钮5"}, u"按钮2", {{Box::Rules, "srules"}}, kStartShown},
-      {"venue clear", {}, u"按钮6", {{Box::Venue, ""}}, {u"按钮4", u"按钮5", u"按钮3", u"按钮7"}},
-      {"venue restore", {u"按钮6"}, u"按钮3", {{Box::Venue, "svenue"}}, kStartShown},
-      {"recommend", {}, u"按钮7", kPresetFields, {u"按钮4", u"按钮5", u"按钮6", u"按钮8"}},
-      {"recommend keeps the rows' buttons",
-       {u"按钮4", u"按钮5", u"按钮6"},
-       u"按钮7",
-       kPresetFields,
-       {u"按钮1", u"按钮2", u"按钮3", u"按钮8"}},
-      {"last state", {u"按钮7"}, u"按钮8", StateFieldsAndRosters(), kStartShown},
-      {"last state keeps the rows' buttons",
-       {u"按钮4", u"按钮7"},
-       u"按钮8",
-       StateFieldsAndRosters(),
-       {u"按钮1", u"按钮5", u"按钮6", u"按钮7"}},
-      {"refresh",
-       {},
-       u"按钮9",
-       {{Box::Time,
-         "2024\xC4\xEA"
-         "3\xD4\xC2"
-         "5\xC8\xD5 8\xB5\xE3"
-         "7\xB7\xD6"}},
-       kStartShown},
-      {"copy changes no control", {}, u"按钮11", {}, kStartShown},
-      {"visit changes no control", {}, u"按钮12", {}, kStartShown},
-  };
-}
+class CommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Fresh(); }
 
-}  // namespace
-
-class CommandsTest : public QObject {
-  Q_OBJECT
-
- private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  std::unique_ptr<SettingsFile> settings_;
-  fakes::FakeClock clock_;
-  fakes::FakeClipboard clipboard_;
-  fakes::FakeLinks links_;
-  fakes::FakeMessages messages_;
-  fakes::FakeSaveDialog saveDialog_;
-  std::unique_ptr<Services> services_;
-  std::unique_ptr<MainWindow> window_;
-
-  std::filesystem::path FilePath() const {
-    return std::filesystem::path(dir_->path().toStdString()) / "settings.ini";
+  // The file as the fixture has it and a window as the start-up leaves it.
+  void Fresh() {
+    window_ = fakes::FakeWindow();
+    test::WriteBytes(path_, FixtureFile());
+    // The buttons as the start-up leaves them.
+    for (Button hidden : {B::RestoreVenue, B::RestoreRules, B::RestoreMotto, B::LastState}) {
+      window_.SetShown(hidden, false);
+    }
   }
 
-  void WriteFile(const std::string& bytes) {
-    std::ofstream out(FilePath(), std::ios::binary | std::ios::trunc);
-    out << bytes;
-  }
-
-  // What the last copy put on the clipboard.
-  QString Copied() const {
-    return clipboard_.texts.empty() ? QStringLiteral("(nothing)") : clipboard_.texts.back();
-  }
-
-  QPlainTextEdit* Output() const {
-    return window_->findChild<QPlainTextEdit*>(QStringLiteral("编辑框11"));
-  }
-
-  bool Shown(const char16_t* button) const {
-    return !window_->findChild<QPushButton*>(Name(button))->isHidden();
-  }
-
-  // A user can only click what is visible.
-  void Click(const char16_t* name) {
-    auto* button = window_->findChild<QPushButton*>(Name(name));
-    QVERIFY2(button && button->isVisible(), qPrintable(Name(name)));
-    QTest::mouseClick(button, Qt::LeftButton);
+  // A user can only click what is shown.
+  void Click(Button button) {
+    ASSERT_TRUE(window_.Shown(button)) << NumberOf(button);
+    RunCommand(button, window_, settings_, fakes_.services);
   }
 
   void TypeEverywhere() {
-    for (const auto& [box, text] : kTyped) window_->SetText(box, text);
+    for (const auto& [box, text] : kTyped) window_.SetText(box, text);
   }
 
-  void SetRosters(const std::string& first, const std::string& second) {
-    window_->SetText(Box::FirstRoster, first);
-    window_->SetText(Box::SecondRoster, second);
-  }
+  test::TempFolder folder_;
+  std::filesystem::path path_ = folder_.settings();
+  SettingsFile settings_{path_};
+  fakes::FakeServices fakes_;
+  fakes::FakeWindow window_;
+};
 
- private slots:
-  void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    WriteFile(FixtureFile());
-    settings_ = std::make_unique<SettingsFile>(FilePath());
-    clock_ = fakes::FakeClock();
-    clipboard_.texts.clear();
-    links_.opened.clear();
-    services_ = std::make_unique<Services>(
-        Services{clock_, clipboard_, links_, nullptr, messages_, saveDialog_});
-    window_ = MainWindow::Create();
-    QVERIFY(window_);
-    // The buttons as the start-up leaves them.
-    for (Button hidden :
-         {Button::RestoreVenue, Button::RestoreRules, Button::RestoreMotto, Button::LastState}) {
-      window_->SetShown(hidden, false);
-    }
-    ConnectCommands(*window_, *settings_, *services_);
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-  }
-
-  void cleanup() {
-    window_.reset();
-    services_.reset();
-    settings_.reset();
-    dir_.reset();
-  }
-
-  void clickFromEachPairState_data() {
-    QTest::addColumn<int>("row");
-    const std::vector<ClickCase> cases = ClickCases();
-    for (int i = 0; i < int(cases.size()); ++i) QTest::newRow(cases[std::size_t(i)].name) << i;
-  }
-
-  void clickFromEachPairState() {
-    QFETCH(int, row);
-    const ClickCase c = ClickCases()[std::size_t(row)];
-    for (const char16_t* button : c.before) Click(button);
+TEST_F(CommandsTest, EachClickFromEachPairState) {
+  for (const ClickCase& c : kClickCases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    for (Button button : c.before) Click(button);
     TypeEverywhere();
-    const std::string fileBefore = ReadBytes(FilePath());
+    const std::string fileBefore = test::ReadBytes(path_);
 
     Click(c.button);
 
@@ -241,155 +184,137 @@ class CommandsTest : public QObject {
       for (const auto& [changedBox, changedText] : c.changed) {
         if (changedBox == box) text = changedText;
       }
-      QCOMPARE(Bytes(window_->Text(box)), Bytes(text));
+      EXPECT_EQ(window_.Text(box), text) << "box " << NumberOf(box);
     }
-    for (const char16_t* button : kPairButtons) {
-      bool expected = false;
-      for (const char16_t* shown : c.shown) expected = expected || Name(shown) == Name(button);
-      QVERIFY2(Shown(button) == expected, qPrintable(Name(button)));
+    for (Button button : kPairs) {
+      const bool expected = std::find(c.shown.begin(), c.shown.end(), button) != c.shown.end();
+      EXPECT_EQ(window_.Shown(button), expected) << "button " << NumberOf(button);
     }
-    QCOMPARE(Bytes(ReadBytes(FilePath())), Bytes(fileBefore));
-    QCOMPARE(std::distance(std::filesystem::directory_iterator(dir_->path().toStdString()),
-                           std::filesystem::directory_iterator()),
-             1);
+    EXPECT_EQ(test::ReadBytes(path_), fileBefore);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+    EXPECT_EQ(window_.closes, 0);
   }
+}
 
-  void refreshReadsTheClockOnce() {
-    Click(u"按钮9");
-    QCOMPARE(clock_.reads, 1);
-    clock_.now = LocalTime{2025, 12, 31, 23, 59};
-    Click(u"按钮9");
-    QCOMPARE(QByteArray::fromStdString(window_->Text(Box::Time)), QByteArray("2025\xC4\xEA"
-                                                                             "12\xD4\xC2"
-                                                                             "31\xC8\xD5 23\xB5\xE3"
-                                                                             "59\xB7\xD6"));
-  }
-
-  void restoreReadsTheFileAtTheClick() {
-    Click(u"按钮6");
-    std::string changed = FixtureFile();
-    changed.replace(changed.find("svenue"), 6, "new venue");
-    WriteFile(changed);
-    Click(u"按钮3");
-    QCOMPARE(QByteArray::fromStdString(window_->Text(Box::Venue)), QByteArray("new venue"));
-  }
-
-  void fileDeletedDuringTheRun() {
-    TypeEverywhere();
-    std::filesystem::remove(FilePath());
-    Click(u"按钮7");
-    for (Box field : {Box::Motto, Box::Rules, Box::Venue, Box::Password, Box::Organizer,
-                      Box::FirstClan, Box::SecondClan}) {
-      QVERIFY2(window_->Text(field).empty(), qPrintable(QString::number(int(field))));
+// Each click of a pair's button hides itself and shows its partner in one
+// fixed order: the motto's and rules' 清空 show the partner first, their 默认
+// hide themselves first, the venue pair the reverse.
+TEST_F(CommandsTest, PairsSwitchInTheirOrder) {
+  const struct {
+    Button button;
+    std::vector<std::string> switches;
+  } cases[] = {
+      {B::ClearMotto, {"show 1", "hide 4"}}, {B::RestoreMotto, {"hide 1", "show 4"}},
+      {B::ClearRules, {"show 2", "hide 5"}}, {B::RestoreRules, {"hide 2", "show 5"}},
+      {B::ClearVenue, {"hide 6", "show 3"}}, {B::RestoreVenue, {"show 6", "hide 3"}},
+      {B::Preset, {"hide 7", "show 8"}},     {B::LastState, {"hide 8", "show 7"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(NumberOf(c.button));
+    window_.SetShown(c.button, true);
+    window_.calls.clear();
+    RunCommand(c.button, window_, settings_, fakes_.services);
+    std::vector<std::string> switches;
+    for (const std::string& call : window_.calls) {
+      if (call.starts_with("hide") || call.starts_with("show")) switches.push_back(call);
     }
-    QCOMPARE(window_->Text(Box::FirstRoster), std::string("x\r\ny\r\n"));
-    QCOMPARE(window_->Text(Box::Time), std::string("t4"));
-    Click(u"按钮8");
-    QVERIFY(window_->Text(Box::FirstRoster).empty());
-    QVERIFY(window_->Text(Box::SecondRoster).empty());
-    window_->SetText(Box::Motto, "typed");
-    Click(u"按钮4");
-    Click(u"按钮1");
-    QVERIFY(window_->Text(Box::Motto).empty());
-    QVERIFY(!std::filesystem::exists(FilePath()));
+    EXPECT_EQ(switches, c.switches);
   }
+}
 
-  // The sheet of the tricky names, from the boxes: the same bytes as the core's
-  // composition gives, whatever the output box held before.
-  void composeReplacesWhateverTheBoxHeld() {
-    const MatchSheet input = test::TrickyNamesSheet();
-    ShowFields(*window_, input);
-    window_->SetText(Box::Time, input.time);
-    SetRosters(input.firstRoster, input.secondRoster);
-    window_->SetText(Box::Output, "my own notes\r\n");
-    const QByteArray expected = Bytes(test::Fixture("tricky_names_sheet.txt"));
-    const std::string fileBefore = ReadBytes(FilePath());
+TEST_F(CommandsTest, RefreshReadsTheClockOnceAClick) {
+  Click(B::Refresh);
+  EXPECT_EQ(fakes_.clock.reads, 1);
+  fakes_.clock.now = LocalTime{2025, 12, 31, 23, 59};
+  Click(B::Refresh);
+  EXPECT_EQ(fakes_.clock.reads, 2);
+  EXPECT_EQ(window_.Text(Box::Time),
+            "2025\xC4\xEA"
+            "12\xD4\xC2"
+            "31\xC8\xD5 23\xB5\xE3"
+            "59\xB7\xD6");
+}
 
-    Click(u"按钮10");
-    QCOMPARE(Bytes(window_->Text(Box::Output)), expected);
-    Click(u"按钮10");
-    QCOMPARE(Bytes(window_->Text(Box::Output)), expected);
+TEST_F(CommandsTest, RestoreReadsTheFileAtTheClick) {
+  Click(B::ClearVenue);
+  std::string changed = FixtureFile();
+  changed.replace(changed.find("svenue"), 6, "new venue");
+  test::WriteBytes(path_, changed);
+  Click(B::RestoreVenue);
+  EXPECT_EQ(window_.Text(Box::Venue), "new venue");
+}
 
-    QVERIFY(ReadMatchSheet(*window_) == input);
-    QCOMPARE(ReadBytes(FilePath()), fileBefore);
+TEST_F(CommandsTest, FileDeletedDuringTheRun) {
+  TypeEverywhere();
+  std::filesystem::remove(path_);
+  Click(B::Preset);
+  for (Box field : {Box::Motto, Box::Rules, Box::Venue, Box::Password, Box::Organizer,
+                    Box::FirstClan, Box::SecondClan}) {
+    EXPECT_EQ(window_.Text(field), "") << NumberOf(field);
   }
+  EXPECT_EQ(window_.Text(Box::FirstRoster), "x\r\ny\r\n");
+  EXPECT_EQ(window_.Text(Box::Time), "t4");
+  Click(B::LastState);
+  EXPECT_EQ(window_.Text(Box::FirstRoster), "");
+  EXPECT_EQ(window_.Text(Box::SecondRoster), "");
+  window_.SetText(Box::Motto, "typed");
+  Click(B::ClearMotto);
+  Click(B::RestoreMotto);
+  EXPECT_EQ(window_.Text(Box::Motto), "");
+  EXPECT_FALSE(std::filesystem::exists(path_));
+}
 
-  void composeEndsAtTheLastLineOrAtTheTop() {
-    std::string roster;
-    for (int i = 0; i < 300; ++i) roster += "member " + std::to_string(i) + "\r\n";
-    SetRosters(roster, "");
-    Click(u"按钮10");
-    QPlainTextEdit* out = Output();
-    QScrollBar* bar = out->verticalScrollBar();
-    QCOMPARE(out->textCursor().position(), out->document()->characterCount() - 1);
-    QVERIFY(!out->textCursor().hasSelection());
-    // The caret's line, the last, stands at the bottom of the view.
-    const QRect caret = out->cursorRect();
-    QVERIFY(bar->value() > 0);
-    QVERIFY(out->viewport()->rect().contains(caret));
-    QVERIFY(out->viewport()->rect().bottom() - caret.bottom() < caret.height());
+// The sheet of the tricky names, from the boxes, whatever the output box held
+// before: the header replaces its text, the lines follow in one append.
+TEST_F(CommandsTest, ComposeReplacesWhateverTheBoxHeld) {
+  const MatchSheet input = test::TrickyNamesSheet();
+  ShowFields(window_, input);
+  window_.SetText(Box::Time, input.time);
+  window_.SetText(Box::FirstRoster, input.firstRoster);
+  window_.SetText(Box::SecondRoster, input.secondRoster);
+  window_.SetText(Box::Output, "my own notes\r\n");
+  const std::string expected = test::Fixture("tricky_names_sheet.txt");
+  const std::string fileBefore = test::ReadBytes(path_);
 
-    // From a box scrolled to its end, a sheet without lines shows its top.
-    SetRosters("", "");
-    Click(u"按钮10");
-    QCOMPARE(out->textCursor().position(), 0);
-    QCOMPARE(bar->value(), 0);
-    QVERIFY(window_->Text(Box::Output).ends_with("------------------------------------------\r\n"));
+  for (int click = 0; click < 2; ++click) {
+    window_.calls.clear();
+    Click(B::Compose);
+    EXPECT_EQ(window_.Text(Box::Output), expected);
+    EXPECT_EQ(window_.calls, (std::vector<std::string>{"text 11", "append 11"}));
   }
+  EXPECT_TRUE(ReadMatchSheet(window_) == input);
+  EXPECT_EQ(test::ReadBytes(path_), fileBefore);
+}
 
-  void copyOfTheUsageText() {
-    Click(u"按钮11");
-    const QString copied = Copied();
-    const QStringList lines = copied.split(u'\n');
-    QCOMPARE(lines.size(), 18);
-    QVERIFY(!copied.contains(u'\r'));
-    QCOMPARE(lines[0], QStringLiteral("╭════════════════════╮"));
-    QCOMPARE(lines[3], QStringLiteral("  使用说明："));
-    QCOMPARE(lines[17], QStringLiteral(" 联系QQ：") + QString::fromUtf8(kContact));
+// Without members the sheet is its header alone, and nothing is appended.
+TEST_F(CommandsTest, ComposeWithoutMembersAppendsNothing) {
+  window_.calls.clear();
+  Click(B::Compose);
+  EXPECT_EQ(window_.calls, std::vector<std::string>{"text 11"});
+  EXPECT_TRUE(
+      window_.Text(Box::Output).ends_with("------------------------------------------\r\n"));
+}
+
+// The clipboard gets the box's bytes as they are: its implementation makes
+// the platform's forms of them.
+TEST_F(CommandsTest, CopyPutsTheOutputBoxBytes) {
+  const std::string cases[] = {"", "\x81\x7C|\x94\x39\xFC\x36\r\nx", "\xC1\xFA\r\n"};
+  for (const std::string& text : cases) {
+    window_.SetText(Box::Output, text);
+    Click(B::Copy);
+    ASSERT_FALSE(fakes_.clipboard.texts.empty());
+    EXPECT_EQ(fakes_.clipboard.texts.back(), text);
   }
+  EXPECT_EQ(fakes_.clipboard.texts.size(), std::size(cases));
+}
 
-  void copyOfASheet() {
-    window_->SetText(Box::FirstClan, "Alpha");
-    window_->SetText(Box::SecondClan, "\xC1\xFA");
-    for (Box field :
-         {Box::Motto, Box::Rules, Box::Time, Box::Venue, Box::Organizer, Box::Password}) {
-      window_->SetText(field, "");
-    }
-    SetRosters("\xD6\xA7\xB3\xD6|\r\n", "B");
-    Click(u"按钮10");
-    Click(u"按钮11");
-    QCOMPARE(Copied(), QStringLiteral("╭════════════════════╮\n"
-                                      "║〓★★★〓 ＶＯＲＭＡＬＩＮＥ 〓★★★〓║\n"
-                                      "╰════════════════════╯\n"
-                                      "  〖Alpha〗家族● VS ●家族〖龙〗 \n"
-                                      "------------------------------------------\n"
-                                      "【宗旨】\n【规则】\n【时间】\n【地点】\n"
-                                      "------------------------------------------\n"
-                                      "〖组织者：〗〖统一密码：〗\n"
-                                      "------------------------------------------\n"
-                                      "1、支持| []VS[] B\n"));
-  }
+TEST_F(CommandsTest, VisitOpensTheHomePageEveryClick) {
+  Click(B::Visit);
+  Click(B::Visit);
+  EXPECT_EQ(fakes_.links.opened, (std::vector<std::string>{kHomePage, kHomePage}));
+}
 
-  void copyOfAnEmptyBoxPutsAnEmptyText() {
-    window_->SetText(Box::Output, "");
-    Click(u"按钮11");
-    QCOMPARE(clipboard_.texts.size(), std::size_t(1));
-    QCOMPARE(Copied(), QString());
-  }
-
-  void copyKeepsCharactersBeyondGbkAndTrailBytes() {
-    // 亅 ends in the byte of "|"; the emoji exists only in four-byte GB18030.
-    window_->SetText(Box::Output, "\x81\x7C|\x94\x39\xFC\x36\r\nx");
-    Click(u"按钮11");
-    QCOMPARE(Copied(), QStringLiteral("亅|😀\nx"));
-  }
-
-  void visitOpensTheHomePageEveryClick() {
-    Click(u"按钮12");
-    Click(u"按钮12");
-    QCOMPARE(links_.opened, (std::vector<std::string>{kHomePage, kHomePage}));
-  }
-};
-
-QTEST_MAIN(CommandsTest)
-#include "test_commands.moc"
+}  // namespace
+}  // namespace vormaline
