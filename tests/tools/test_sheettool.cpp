@@ -492,6 +492,28 @@ TEST(SheetToolTest, GbkOutputIsTheWindowsComposition) {
   }
 }
 
+// Standard input is read as bytes: on Windows, a C runtime in text mode
+// would take CR LF for LF and stop at the byte 0x1A.
+TEST(SheetToolTest, StandardInputIsReadAsBytes) {
+  TempFolder dir;
+  WriteBytes(dir.path() / "first",
+             "a\x1A"
+             "b\r\nc\rd\r\n\x1A\xD7\xDA\r\n");
+  Invocation call;
+  call.args = {"--gbk", "--settings", Data("seeded_settings.ini"), "--time", "t", "--first",
+               "-",     "--second",   kNullDevice.string()};
+  call.input = dir.path() / "first";
+  const Outcome run = Start(call);
+  EXPECT_EQ(run.exit, 0) << run.err;
+  EXPECT_NE(run.out.find("\r\n1\xA1\xA2"
+                         "a\x1A"
+                         "b []VS[] \r\n2\xA1\xA2"
+                         "c\rd []VS[] \r\n"
+                         "3\xA1\xA2\x1A\xD7\xDA []VS[] \r\n"),
+            std::string::npos)
+      << run.out;
+}
+
 // A settings file's bytes go out with --gbk as the window composes them: the
 // window gives back what it read (tests/ui/test_mainwindow.cpp), so the
 // sheet it composes from the same file is the one expected here.
