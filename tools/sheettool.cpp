@@ -205,7 +205,7 @@ class RosterFile {
 
   std::optional<Failure> Read(const std::string& file);
   // Whether the content looks like UTF-8, which TakeNames converts.
-  bool LooksConverted() const;
+  bool LooksUtf8() const;
   // Takes the content read for names: GBK as it is, UTF-8 converted. Works
   // on this roster's own data only, so that two rosters convert at once.
   void TakeNames();
@@ -262,7 +262,7 @@ std::string_view RosterFile::Utf8() const {
   return content_.substr(content_.starts_with("\xEF\xBB\xBF") ? 3 : 0);
 }
 
-bool RosterFile::LooksConverted() const { return LooksLikeUtf8(Utf8()); }
+bool RosterFile::LooksUtf8() const { return LooksLikeUtf8(Utf8()); }
 
 void RosterFile::TakeNames() {
   const std::string_view utf8 = Utf8();
@@ -428,8 +428,7 @@ int RunSheetTool(std::span<const std::string_view> args, const std::filesystem::
   // the second converts on a thread of its own meanwhile. Otherwise no thread
   // is started: on a busy machine, waiting for it to be scheduled took up to a
   // millisecond, a quarter of a long GBK sheet's run.
-  if (firstRoster && secondRoster && firstRoster->LooksConverted() &&
-      secondRoster->LooksConverted()) {
+  if (firstRoster && secondRoster && firstRoster->LooksUtf8() && secondRoster->LooksUtf8()) {
     std::thread second([&secondRoster] { secondRoster->TakeNames(); });
     firstRoster->TakeNames();
     second.join();
