@@ -61,9 +61,9 @@ constexpr std::string_view kHelp =
     "  --help              show this help and exit\n"
     "  --version           show the version and exit\n"
     "\n"
-    "Texts on the command line are UTF-8. Exit status: 0 when the sheet was written,\n"
-    "1 when the settings file is missing or cannot be read or the sheet cannot be\n"
-    "written, 2 for bad usage or a roster file that cannot be read.\n";
+    "Texts on the command line are UTF-8 (on Windows, Unicode). Exit status: 0 when\n"
+    "the sheet was written, 1 when the settings file is missing or cannot be read or\n"
+    "the sheet cannot be written, 2 for bad usage or a roster file that cannot be read.\n";
 
 // 赛事说明 and 推荐设置 as the command line spells them.
 constexpr std::string_view kStateSectionUtf8 = "\xE8\xB5\x9B\xE4\xBA\x8B\xE8\xAF\xB4\xE6\x98\x8E";
