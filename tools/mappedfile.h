@@ -1,13 +1,16 @@
 #pragma once
 
+#ifndef _WIN32
 #include <signal.h>
+#endif
 
 #include <cstddef>
 #include <string_view>
 
 namespace vormaline {
 
-// A regular file's bytes mapped into memory: the system's cached pages, used
+// A regular file's bytes mapped into memory (never on Windows, where Map
+// refuses and the file is read whole): the system's cached pages, used
 // in place, neither copied nor cleared. Were the file shortened by another
 // program meanwhile, reading past its new end would raise SIGBUS and end the
 // program without a word; while a map is held, that ends it with
@@ -27,7 +30,9 @@ class MappedFile {
  private:
   void* data_ = nullptr;
   std::size_t size_ = 0;
+#ifndef _WIN32
   struct sigaction previous_ = {};
+#endif
 };
 
 }  // namespace vormaline

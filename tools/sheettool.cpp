@@ -23,6 +23,7 @@
 #include "sheet/timestamp.h"
 #include "text/gb18030.h"
 #include "tools/mappedfile.h"
+#include "tools/platform.h"
 #include "ui/systemclock.h"
 
 #ifndef VORMALINE_VERSION
@@ -60,9 +61,9 @@ constexpr std::string_view kHelp =
     "  --help              show this help and exit\n"
     "  --version           show the version and exit\n"
     "\n"
-    "Texts on the command line are UTF-8. Exit status: 0 when the sheet was written,\n"
-    "1 when the settings file is missing or cannot be read or the sheet cannot be\n"
-    "written, 2 for bad usage or a roster file that cannot be read.\n";
+    "Texts on the command line are UTF-8 (on Windows, Unicode). Exit status: 0 when\n"
+    "the sheet was written, 1 when the settings file is missing or cannot be read or\n"
+    "the sheet cannot be written, 2 for bad usage or a roster file that cannot be read.\n";
 
 // 赛事说明 and 推荐设置 as the command line spells them.
 constexpr std::string_view kStateSectionUtf8 = "\xE8\xB5\x9B\xE4\xBA\x8B\xE8\xAF\xB4\xE6\x98\x8E";
@@ -73,17 +74,8 @@ struct Failure {
   std::string message;
 };
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
+using platform::Content;
+using platform::WriteAll;
 
 // The sheet streamed out in large chunks from one buffer that is filled and
 // written again and again: its pages stay in the cache and fault only once,
@@ -98,9 +90,7 @@ class ChunkWriter {
   // The buffer is not cleared: a short sheet touches only the pages it fills.
   ChunkWriter(int fd, bool utf8)
       : fd_(fd), utf8_(utf8), buffer_(std::make_unique_for_overwrite<char[]>(kChunk)) {
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode) && ::fcntl(fd, F_GETPIPE_SZ) < kPipe)
-      ::fcntl(fd, F_SETPIPE_SZ, kPipe);
+    platform::PrepareOutput(fd);
   }
 
   char* Reserve(std::size_t n) {
@@ -122,7 +112,6 @@ class ChunkWriter {
 
  private:
   static constexpr std::size_t kChunk = std::size_t{1} << 18;
-  static constexpr int kPipe = 1 << 20;  // what an ordinary user may ask for
 
   void Flush() {
     // After a failed write the rest is dropped: the run fails all the same.
@@ -130,7 +119,7 @@ class ChunkWriter {
     used_ = 0;
     if (!ok_) return;
     if (!utf8_) {
-      ok_ = WriteAll(fd_, gbk);
+      ok_ = WriteAll(fd_, gbk, Content::kBytes);
       return;
     }
     std::string text = gb18030::ToUtf8(gbk);
@@ -140,7 +129,7 @@ class ChunkWriter {
       text[kept++] = text[i];
     }
     text.resize(kept);
-    ok_ = WriteAll(fd_, text);
+    ok_ = WriteAll(fd_, text, Content::kText);
   }
 
   int fd_;
@@ -156,13 +145,13 @@ int Report(const Failure& failure) {
   text.append(kName).append(": ").append(failure.message).append("\n");
   if (failure.code == kExitUsage)
     text.append("Try '").append(kName).append(" --help' for more information.\n");
-  WriteAll(STDERR_FILENO, text);
+  WriteAll(STDERR_FILENO, text, Content::kText);
   return failure.code;
 }
 
 std::string Quoted(const std::filesystem::path& path) {
   std::string quoted(1, '\'');
-  quoted.append(path.string()).push_back('\'');
+  quoted.append(platform::PathToUtf8(path)).push_back('\'');
   return quoted;
 }
 
@@ -190,22 +179,6 @@ bool ReadAll(int fd, std::string& content) {
   }
   content.resize(size);
   return true;
-}
-
-// Opens a file for reading only; a folder counts as unreadable.
-int OpenForReading(const std::string& path, int& error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = errno;
-    return -1;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    error = S_ISDIR(info.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    return -1;
-  }
-  return fd;
 }
 
 // Whether the text's first few kilobytes are UTF-8: a GBK file fails there
@@ -272,7 +245,7 @@ std::optional<Failure> RosterFile::Read(const std::string& file) {
       return Failure{kExitUsage, "cannot read a roster from standard input: " + Reason(errno)};
   } else {
     int error = 0;
-    const int fd = OpenForReading(file, error);
+    const int fd = platform::OpenForReading(platform::PathFromUtf8(file), error);
     if (fd < 0)
       return Failure{kExitUsage, "cannot read the roster file '" + file + "': " + Reason(error)};
     const bool read = Load(fd);
@@ -369,7 +342,7 @@ std::optional<Failure> ParseArguments(std::span<const std::string_view> args, Op
     if (!given) return usage("option '" + std::string(name) + "' needs a value");
 
     if (name == "--settings") {
-      options.settings = std::filesystem::path(std::string(*given));
+      options.settings = platform::PathFromUtf8(*given);
     } else if (name == "--first") {
       options.firstRosterFile = std::string(*given);
     } else if (name == "--second") {
@@ -400,7 +373,7 @@ std::optional<Failure> ParseArguments(std::span<const std::string_view> args, Op
 // failure into empty texts, which would make a sheet of nothing.
 std::optional<Failure> CheckSettingsFile(const std::filesystem::path& path) {
   int error = 0;
-  const int fd = OpenForReading(path.string(), error);
+  const int fd = platform::OpenForReading(path, error);
   if (fd < 0) {
     if (error == ENOENT)
       return Failure{kExitSettings, "the settings file " + Quoted(path) + " does not exist"};
@@ -425,9 +398,7 @@ std::string Now() { return TimeStampText(SystemClock().Now()); }
 // that file is read where it is, since the tool never creates anything.
 std::filesystem::path DefaultSettingsFile(const std::filesystem::path& programDir) {
   const SettingsPlace place = ChooseSettingsPlace(programDir, SettingsEnvironment::FromProcess());
-  struct stat info {};
-  if (!place.seed.empty() && ::lstat(place.file.c_str(), &info) != 0 && errno == ENOENT)
-    return place.seed;
+  if (!place.seed.empty() && platform::IsMissing(place.file)) return place.seed;
   return place.file;
 }
 
@@ -436,9 +407,10 @@ std::filesystem::path DefaultSettingsFile(const std::filesystem::path& programDi
 int RunSheetTool(std::span<const std::string_view> args, const std::filesystem::path& programDir) {
   Options options;
   if (std::optional<Failure> failure = ParseArguments(args, options)) return Report(*failure);
-  if (options.help) return WriteAll(STDOUT_FILENO, kHelp) ? kExitOk : kExitSettings;
+  if (options.help) return WriteAll(STDOUT_FILENO, kHelp, Content::kText) ? kExitOk : kExitSettings;
   if (options.version)
-    return WriteAll(STDOUT_FILENO, std::string(kName) + " " + VORMALINE_VERSION + "\n")
+    return WriteAll(STDOUT_FILENO, std::string(kName) + " " + VORMALINE_VERSION + "\n",
+                    Content::kText)
                ? kExitOk
                : kExitSettings;
 

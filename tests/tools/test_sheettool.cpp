@@ -1,6 +1,10 @@
 // vormaline-sheet run as a process, the way chat bots and scripts run it.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <iconv.h>
 #include <poll.h>
 #include <pwd.h>
@@ -8,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +20,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "settings/settingsfile.h"
@@ -23,8 +29,11 @@
 #include "sheet/timestamp.h"
 #include "support/files.h"
 #include "support/keptbytes.h"
+#include "text/gb18030.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace vormaline {
 namespace {
@@ -36,6 +45,27 @@ using test::TempFolder;
 using test::WriteBytes;
 
 const fs::path kTool = VORMALINE_SHEET_TOOL;
+
+#ifdef _WIN32
+const fs::path kNullDevice = "NUL";
+
+std::wstring Utf16(std::string_view utf8) {
+  std::wstring wide(utf8.size() + 1, L'\0');
+  const int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
+                                      static_cast<int>(utf8.size()), wide.data(),
+                                      static_cast<int>(wide.size()));
+  EXPECT_TRUE(utf8.empty() || n > 0) << utf8;
+  wide.resize(static_cast<std::size_t>(n));
+  return wide;
+}
+
+// The command line's UTF-8 for GBK bytes. Wine has no GB18030 converter:
+// the arguments are made with the program's own codec, which its own tests
+// hold against the C library's on Linux; what the tool writes is still held
+// against the fixture sheets.
+std::string Utf8(std::string_view gbk) { return gb18030::ToUtf8(gbk); }
+#else
+const fs::path kNullDevice = "/dev/null";
 
 // The command line's UTF-8 for GBK bytes, by glibc's converter.
 std::string Utf8(std::string_view gbk) {
@@ -51,6 +81,7 @@ std::string Utf8(std::string_view gbk) {
   out.resize(out.size() - outLeft);
   return out;
 }
+#endif
 
 // A roster as a file made here: UTF-8 with LF.
 std::string Utf8Lines(std::string_view gbk) {
@@ -84,13 +115,90 @@ struct Outcome {
 
 struct Invocation {
   fs::path program = kTool;
-  std::vector<std::string> args;
-  fs::path input = "/dev/null";    // standard input
-  fs::path output;                 // standard output to this file instead of a pipe
+  std::vector<std::string> args;  // UTF-8; UTF-16 on Windows' command line
+  fs::path input = kNullDevice;   // standard input
+  fs::path output;                // standard output to this file instead of a pipe
+#ifdef _WIN32
+  HANDLE outputHandle = nullptr;  // standard output to this handle instead
+#else
   std::vector<std::string> env;    // NAME=VALUE set in the environment
   std::vector<std::string> unset;  // names taken out of the environment
   bool unprivileged = false;       // as an ordinary user when run by root
+#endif
 };
+
+#ifdef _WIN32
+// One argument as the C runtime's wmain splits the command line again:
+// quoted, a quote and the backslashes before it or before the closing quote escaped.
+std::wstring Quoted(const std::wstring& arg) {
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted.push_back(c);
+  }
+  quoted.append(backslashes * 2, L'\\');
+  return quoted + L"\"";
+}
+
+// Everything that arrives on a pipe until its writer closes it.
+std::string Drain(HANDLE pipe) {
+  std::string bytes;
+  char buffer[65536];
+  DWORD n = 0;
+  while (::ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) bytes.append(buffer, n);
+  ::CloseHandle(pipe);
+  return bytes;
+}
+
+Outcome Start(const Invocation& call) {
+  std::wstring commandLine = Quoted(call.program.wstring());
+  for (const std::string& arg : call.args) commandLine += L" " + Quoted(Utf16(arg));
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+  EXPECT_TRUE(::CreatePipe(&outRead, &outWrite, &inherit, 0));
+  EXPECT_TRUE(::CreatePipe(&errRead, &errWrite, &inherit, 0));
+  ::SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+  ::SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+  HANDLE input = ::CreateFileW(call.input.c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit,
+                               OPEN_EXISTING, 0, nullptr);
+  HANDLE output = call.output.empty() ? nullptr
+                                      : ::CreateFileW(call.output.c_str(), GENERIC_WRITE, 0,
+                                                      &inherit, CREATE_ALWAYS, 0, nullptr);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input;
+  startup.hStdOutput = call.outputHandle ? call.outputHandle : output ? output : outWrite;
+  startup.hStdError = errWrite;
+  PROCESS_INFORMATION process{};
+  const bool started = ::CreateProcessW(call.program.c_str(), commandLine.data(), nullptr, nullptr,
+                                        TRUE, 0, nullptr, nullptr, &startup, &process);
+  EXPECT_TRUE(started) << call.program << " " << ::GetLastError();
+  ::CloseHandle(outWrite);
+  ::CloseHandle(errWrite);
+  ::CloseHandle(input);
+  if (output) ::CloseHandle(output);
+
+  Outcome run;
+  std::thread errors([&run, errRead] { run.err = Drain(errRead); });
+  run.out = Drain(outRead);
+  errors.join();
+  if (started) {
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    if (::GetExitCodeProcess(process.hProcess, &code)) run.exit = static_cast<int>(code);
+    ::CloseHandle(process.hProcess);
+    ::CloseHandle(process.hThread);
+  }
+  return run;
+}
+#else
 
 // The ordinary user that scripts/deps.sh test creates, else nobody.
 std::string UnprivilegedIds() {
@@ -167,6 +275,7 @@ Outcome Start(const Invocation& call) {
     run.exit = WEXITSTATUS(status);
   return run;
 }
+#endif
 
 Outcome StartWith(std::vector<std::string> args) {
   Invocation call;
@@ -257,7 +366,7 @@ std::vector<GoldenCase> GoldenCases(const TrickyRosters& rosters, const TrickySt
 
 TEST(SheetToolTest, InvocationsGiveTheFixtureSheets) {
   TempFolder empty;  // no settings file beside the program copy here
-  const fs::path program = empty.path() / "vormaline-sheet";
+  const fs::path program = empty.path() / kTool.filename();
   fs::copy_file(kTool, program);
   const TrickyRosters rosters;
   const TrickyState state;
@@ -383,6 +492,28 @@ TEST(SheetToolTest, GbkOutputIsTheWindowsComposition) {
   }
 }
 
+// Standard input is read as bytes: on Windows, a C runtime in text mode
+// would take CR LF for LF and stop at the byte 0x1A.
+TEST(SheetToolTest, StandardInputIsReadAsBytes) {
+  TempFolder dir;
+  WriteBytes(dir.path() / "first",
+             "a\x1A"
+             "b\r\nc\rd\r\n\x1A\xD7\xDA\r\n");
+  Invocation call;
+  call.args = {"--gbk", "--settings", Data("seeded_settings.ini"), "--time", "t", "--first",
+               "-",     "--second",   kNullDevice.string()};
+  call.input = dir.path() / "first";
+  const Outcome run = Start(call);
+  EXPECT_EQ(run.exit, 0) << run.err;
+  EXPECT_NE(run.out.find("\r\n1\xA1\xA2"
+                         "a\x1A"
+                         "b []VS[] \r\n2\xA1\xA2"
+                         "c\rd []VS[] \r\n"
+                         "3\xA1\xA2\x1A\xD7\xDA []VS[] \r\n"),
+            std::string::npos)
+      << run.out;
+}
+
 // A settings file's bytes go out with --gbk as the window composes them: the
 // window gives back what it read (tests/ui/test_mainwindow.cpp), so the
 // sheet it composes from the same file is the one expected here.
@@ -453,9 +584,9 @@ TEST(SheetToolTest, Utf8OutputShowsEveryByte) {
 TEST(SheetToolTest, EveryCharacterIsTakenAsTyped) {
   TempFolder dir;
   WriteBytes(dir.path() / "first", "\xEE\x9E\x8D\n\xE2\x82\xAC\xF0\xA0\x82\x87\n");  // U+E78D, €𠂇
-  const Outcome run = StartWith({"--gbk", "--settings", Data("seeded_settings.ini"), "--time", "t",
-                                 "--motto", "\xEE\xA0\x96", "--first",
-                                 (dir.path() / "first").string(), "--second", "/dev/null"});
+  const Outcome run = StartWith(
+      {"--gbk", "--settings", Data("seeded_settings.ini"), "--time", "t", "--motto", "\xEE\xA0\x96",
+       "--first", (dir.path() / "first").string(), "--second", kNullDevice.string()});
   EXPECT_EQ(run.exit, 0) << run.err;
   EXPECT_NE(run.out.find("\xA1\xBE\xD7\xDA\xD6\xBC\xA1\xBF\xFE\x51\r\n"),
             std::string::npos);  // 【宗旨】
@@ -467,7 +598,11 @@ TEST(SheetToolTest, TimeDefaultsToNow) {
   auto stamp = [] {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    ::localtime_s(&local, &now);
+#else
     ::localtime_r(&now, &local);
+#endif
     return TimeStampText(LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                                    local.tm_hour, local.tm_min});
   };
@@ -491,6 +626,72 @@ std::set<std::pair<std::string, std::string>> Tree(const fs::path& dir) {
   return tree;
 }
 
+#ifdef _WIN32
+// A path as the tool's messages show it.
+std::string Utf8Path(const fs::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return {utf8.begin(), utf8.end()};
+}
+
+// Without a user's folder to go to, the file beside the program is the one;
+// an elevated start under Program Files reads %APPDATA%\Vormaline's, or,
+// before the program's first start there, the administrator's where it is.
+TEST(SheetToolTest, ReadsTheFileTheProgramUsesAndCreatesNothing) {
+  struct Case {
+    const char* name;
+    bool programFiles;
+    bool administratorsFile;
+    bool usersFile;
+    const char* expected;  // null: missing
+  };
+  const Case cases[] = {
+      {"the file beside the program", false, true, false, "seeded"},
+      {"no file beside the program", false, false, false, nullptr},
+      {"under Program Files: the user's file", true, true, true, "tricky"},
+      {"under Program Files before the first start: the administrator's", true, true, false,
+       "seeded"},
+  };
+  const std::string seeded = Fixture("seeded_sheet.utf8.txt");
+  const TrickyState state;
+  const std::string tricky = Lines(Fixture("tricky_names_sheet.utf8.txt"), 12) + Lines(seeded, -12);
+  wchar_t programFiles[MAX_PATH];
+  ASSERT_GT(::GetEnvironmentVariableW(L"ProgramFiles", programFiles, MAX_PATH), 0u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder temp, appData;
+    const fs::path folder =
+        c.programFiles ? fs::path(programFiles) /
+                             ("vormaline-sheet-test-" + std::to_string(::GetCurrentProcessId()))
+                       : temp.path() / "bin";
+    fs::create_directories(folder);
+    fs::copy_file(kTool, folder / kTool.filename());
+    const fs::path beside = folder / fs::path(u8"配置文件.ini");
+    if (c.administratorsFile) WriteBytes(beside, Fixture("seeded_settings.ini"));
+    const fs::path usersFile = appData.path() / "Vormaline" / fs::path(u8"配置文件.ini");
+    if (c.usersFile) {
+      fs::create_directories(usersFile.parent_path());
+      fs::copy_file(state.file(), usersFile);
+    }
+    ::SetEnvironmentVariableW(L"APPDATA", appData.path().c_str());
+    const auto before = std::make_pair(Tree(folder), Tree(appData.path()));
+    Invocation call;
+    call.program = folder / kTool.filename();
+    call.args = {"--time", c.usersFile ? "t" : kSeededTime};
+    const Outcome run = Start(call);
+    if (c.expected) {
+      EXPECT_EQ(run.exit, 0) << run.err;
+      EXPECT_EQ(run.out, std::string_view(c.expected) == "tricky" ? tricky : seeded);
+    } else {
+      EXPECT_EQ(run.exit, 1);
+      EXPECT_NE(run.err.find("'" + Utf8Path(beside) + "' does not exist"), std::string::npos)
+          << run.err;
+    }
+    EXPECT_EQ(std::make_pair(Tree(folder), Tree(appData.path())), before);
+    std::error_code ec;
+    if (c.programFiles) fs::remove_all(folder, ec);
+  }
+}
+#else
 enum class Xdg { kSet, kUnset, kRelative };
 enum class Reads { kAdministrators, kUsers, kMissingBeside, kMissingUsers };
 
@@ -588,6 +789,7 @@ TEST(SheetToolTest, ReadsTheFileTheProgramUsesAndCreatesNothing) {
     ::chmod(program.path().c_str(), 0755);
   }
 }
+#endif
 
 // --- errors: a clear message naming the culprit, nothing on standard output ---
 
@@ -610,12 +812,19 @@ TEST(SheetToolTest, ErrorsSayWhatIsWrongWithTheirExitCode) {
        {"--settings", seeded, "--first", "no-such-roster.txt"},
        2,
        "'no-such-roster.txt': No such file or directory"},
+      // 名单한.txt: the name as given, with a character outside GBK.
+      {"missing roster file named in Chinese and Korean",
+       {"--settings", seeded, "--second", "\xE5\x90\x8D\xE5\x8D\x95\xED\x95\x9C.txt"},
+       2,
+       "'\xE5\x90\x8D\xE5\x8D\x95\xED\x95\x9C.txt': No such file or directory"},
       {"roster is a folder",
        {"--settings", seeded, "--second", dir.path().string()},
        2,
        "Is a directory"},
       {"both rosters on standard input", {"--first", "-", "--second", "-"}, 2, "standard input"},
+#ifndef _WIN32  // Windows' command line is UTF-16: every argument is text.
       {"argument not UTF-8", {"--settings", seeded, "--organizer", "\xB0\xA1"}, 2, "not UTF-8"},
+#endif
       {"missing settings file",
        {"--settings", (dir.path() / "none.ini").string()},
        1,
@@ -631,6 +840,44 @@ TEST(SheetToolTest, ErrorsSayWhatIsWrongWithTheirExitCode) {
   }
 }
 
+#ifdef _WIN32
+// A file another program holds open without sharing it cannot be read.
+TEST(SheetToolTest, UnreadableSettingsFileFails) {
+  TempFolder dir;
+  const fs::path settings = dir.path() / "locked.ini";
+  WriteBytes(settings, Fixture("seeded_settings.ini"));
+  HANDLE locked =
+      ::CreateFileW(settings.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+  const Outcome run = StartWith({"--settings", settings.string()});
+  ::CloseHandle(locked);
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("'" + settings.string() + "': Permission denied"), std::string::npos)
+      << run.err;
+}
+
+// Standard output that cannot be written: a file opened for reading only.
+TEST(SheetToolTest, FailedOutputIsNoSuccess) {
+  TempFolder dir;
+  WriteBytes(dir.path() / "out", "");
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE readOnly = ::CreateFileW((dir.path() / "out").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                  &inherit, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(readOnly, INVALID_HANDLE_VALUE);
+  for (const char* encoding : {"--gbk", "--time"}) {
+    SCOPED_TRACE(encoding);
+    Invocation call;
+    call.args = {"--settings", Data("seeded_settings.ini"), encoding, "t"};
+    if (std::string_view(encoding) == "--gbk") call.args.pop_back();
+    call.outputHandle = readOnly;
+    const Outcome run = Start(call);
+    EXPECT_EQ(run.exit, 1);
+    EXPECT_NE(run.err.find("cannot write the sheet"), std::string::npos) << run.err;
+  }
+  ::CloseHandle(readOnly);
+}
+#else
 // Root reads every file, so the refusal is shown as an ordinary user.
 TEST(SheetToolTest, UnreadableSettingsFileFails) {
   TempFolder dir;
@@ -660,6 +907,7 @@ TEST(SheetToolTest, FailedOutputIsNoSuccess) {
   EXPECT_NE(run.err.find("cannot write the sheet: No space left on device"), std::string::npos)
       << run.err;
 }
+#endif
 
 TEST(SheetToolTest, HelpAndVersion) {
   const Outcome help = StartWith({"--help"});
