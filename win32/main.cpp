@@ -15,8 +15,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   SetCurrentDirectoryW(programDir.c_str());
   // Beside the program when this user may keep it there, else in %APPDATA%;
   // decided once, for the whole run.
-  const vormaline::SettingsPlace place = vormaline::ChooseSettingsPlace(
-      programDir, vormaline::SettingsEnvironment::FromProcess());
+  const vormaline::SettingsPlace place =
+      vormaline::ChooseSettingsPlace(programDir, vormaline::SettingsEnvironment::FromProcess());
 
   vormaline::SystemClock clock;
   vormaline::win32::Win32Clipboard clipboard;
