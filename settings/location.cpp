@@ -36,9 +36,9 @@ bool SameName(const std::filesystem::path& a, const std::filesystem::path& b) {
 #ifdef _WIN32
   const std::wstring& x = a.native();
   const std::wstring& y = b.native();
-  return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](wchar_t c, wchar_t d) {
-           return std::towlower(c) == std::towlower(d);
-         });
+  return x.size() == y.size() &&
+         std::equal(x.begin(), x.end(), y.begin(),
+                    [](wchar_t c, wchar_t d) { return std::towlower(c) == std::towlower(d); });
 #else
   return a == b;
 #endif

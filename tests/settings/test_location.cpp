@@ -518,16 +518,16 @@ TEST_P(TemporaryProgramFolder, KeepsItsFileInTheUsersFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, TemporaryProgramFolder,
-    ::testing::Values(
-        PassingCase{"UnpackedBelowTemp", "Temp1$_vormaline.zip/vormaline-1.0", false, false, false},
-        PassingCase{"TempItself", ".", false, false, false},
-        PassingCase{"Elsewhere", nullptr, false, true, false},
+    ::testing::Values(PassingCase{"UnpackedBelowTemp", "Temp1$_vormaline.zip/vormaline-1.0", false,
+                                  false, false},
+                      PassingCase{"TempItself", ".", false, false, false},
+                      PassingCase{"Elsewhere", nullptr, false, true, false},
 #ifdef _WIN32
-        // Windows compares names without case.
-        PassingCase{"TempSpeltInOtherCase", "x/vormaline-1.0", true, false, false},
+                      // Windows compares names without case.
+                      PassingCase{"TempSpeltInOtherCase", "x/vormaline-1.0", true, false, false},
 #endif
-        // A sibling whose name begins with the temporary folder's is not inside it.
-        PassingCase{"SiblingWithLongerName", nullptr, false, true, true}),
+                      // A sibling whose name begins with the temporary folder's is not inside it.
+                      PassingCase{"SiblingWithLongerName", nullptr, false, true, true}),
     [](const ::testing::TestParamInfo<PassingCase>& info) { return info.param.name; });
 
 #ifdef _WIN32
