@@ -207,7 +207,7 @@ TEST_F(WindowTest, OutputBoxStartsWithTheUsageTextAtItsTop) {
 
 // ---- look ---------------------------------------------------------------------
 
-TEST_F(WindowTest, FixedFrameWithCaptionSystemMenuAndMinimizeBox) {
+TEST_F(WindowTest, CentredFixedFrameWithCaptionSystemMenuAndMinimizeBox) {
   Start();
   const LONG style = GetWindowLongW(window().Handle(), GWL_STYLE);
   EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
@@ -215,6 +215,11 @@ TEST_F(WindowTest, FixedFrameWithCaptionSystemMenuAndMinimizeBox) {
   EXPECT_TRUE(style & WS_MINIMIZEBOX);
   EXPECT_FALSE(style & WS_MAXIMIZEBOX);
   EXPECT_FALSE(style & WS_THICKFRAME);
+  // Centred on the primary screen (Xvfb's 1280 × 800), each margin halved.
+  RECT outer{};
+  GetWindowRect(window().Handle(), &outer);
+  EXPECT_EQ(outer.left, (1280 - (outer.right - outer.left)) / 2);
+  EXPECT_EQ(outer.top, (800 - (outer.bottom - outer.top)) / 2);
   for (WPARAM kind : {ICON_BIG, ICON_SMALL}) {
     auto icon = reinterpret_cast<HICON>(SendMessageW(window().Handle(), WM_GETICON, kind, 0));
     ASSERT_TRUE(icon) << kind;
