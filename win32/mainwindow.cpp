@@ -222,17 +222,8 @@ void MainWindow::MakeFonts() {
     // A new font brings the font's own margins; a multi-line box has none,
     // so that the usage text's framed title, 22 full-width characters, fits
     // the output box's width as one line.
-    if (row->kind == layout::Kind::TextEdit) {
+    if (row->kind == layout::Kind::TextEdit)
       SendMessageW(handle, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0));
-      // Some edit controls keep a pixel inside the margins; the text gets the
-      // client area's whole width.
-      RECT client{}, format{};
-      GetClientRect(handle, &client);
-      SendMessageW(handle, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
-      format.left = client.left;
-      format.right = client.right;
-      SendMessageW(handle, EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&format));
-    }
   }
   for (HFONT font : old) {
     if (font) DeleteObject(font);
