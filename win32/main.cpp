@@ -1,0 +1,32 @@
+#include <windows.h>
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include "settings/location.h"
+#include "ui/systemclock.h"
+#include "win32/program.h"
+#include "win32/win32services.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  // ShellExecuteW may hand a link to a shell extension that needs COM.
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+
+  const std::filesystem::path programDir = vormaline::win32::ProgramFolder();
+  SetCurrentDirectoryW(programDir.c_str());
+  // Beside the program when this user may keep it there, else in %APPDATA%;
+  // decided once, for the whole run.
+  const vormaline::SettingsPlace place =
+      vormaline::ChooseSettingsPlace(programDir, vormaline::SettingsEnvironment::FromProcess());
+
+  vormaline::SystemClock clock;
+  vormaline::win32::Win32Clipboard clipboard;
+  vormaline::win32::ShellLinkOpener links;
+  vormaline::win32::Win32MessageBox messages;
+  vormaline::Services services{clock, clipboard, links, messages};
+  vormaline::win32::Program program(instance, services, place);
+  if (!program.Start()) return 1;
+  return program.Run();
+}
