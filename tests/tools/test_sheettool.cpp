@@ -659,10 +659,10 @@ TEST(SheetToolTest, ReadsTheFileTheProgramUsesAndCreatesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempFolder temp, appData;
-    const fs::path folder =
-        c.programFiles ? fs::path(programFiles) /
-                             ("vormaline-sheet-test-" + std::to_string(::GetCurrentProcessId()))
-                       : temp.path() / "bin";
+    // A portable copy lives outside the temporary folder, where the program
+    // would keep its file in %APPDATA% instead (a copy run from inside a zip).
+    const fs::path folder = (c.programFiles ? fs::path(programFiles) : fs::current_path()) /
+                            ("vormaline-sheet-test-" + std::to_string(::GetCurrentProcessId()));
     fs::create_directories(folder);
     fs::copy_file(kTool, folder / kTool.filename());
     const fs::path beside = folder / fs::path(u8"配置文件.ini");
@@ -688,7 +688,7 @@ TEST(SheetToolTest, ReadsTheFileTheProgramUsesAndCreatesNothing) {
     }
     EXPECT_EQ(std::make_pair(Tree(folder), Tree(appData.path())), before);
     std::error_code ec;
-    if (c.programFiles) fs::remove_all(folder, ec);
+    fs::remove_all(folder, ec);
   }
 }
 #else
