@@ -658,7 +658,7 @@ TEST(SheetToolTest, ReadsTheFileTheProgramUsesAndCreatesNothing) {
   ASSERT_GT(::GetEnvironmentVariableW(L"ProgramFiles", programFiles, MAX_PATH), 0u);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempFolder temp, appData;
+    TempFolder appData;
     // A portable copy lives outside the temporary folder, where the program
     // would keep its file in %APPDATA% instead (a copy run from inside a zip).
     const fs::path folder = (c.programFiles ? fs::path(programFiles) : fs::current_path()) /
