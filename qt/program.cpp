@@ -28,13 +28,6 @@ class QtSessionInteraction : public SessionInteraction {
   QSessionManager& manager_;
 };
 
-// The web panel of the window: the maker's page at medium text size, with
-// dialogs; online only when the engine runs sandboxed.
-WebPanelSettings PanelSettings(bool engineSandboxed) {
-  return WebPanelSettings{
-      .address = kPanelPage, .textSize = 2, .offline = !engineSandboxed, .silent = false};
-}
-
 void PrintLine(const QString& line) {
   std::fprintf(stderr, "vormaline: %s\n", line.toLocal8Bit().constData());
 }
@@ -79,7 +72,7 @@ bool Program::Start() {
 // leaves the run as it is.
 void Program::AttachPanel() {
   if (!window_ || !window_->isVisible()) return;
-  if (!window_->AttachPanel(*services_.webPanels, PanelSettings(engineSandboxed_))) {
+  if (!window_->AttachPanel(*services_.webPanels, WindowPanelSettings(engineSandboxed_))) {
     PrintLine(
         QStringLiteral("going on without the web panel: %1").arg(services_.webPanels->Failure()));
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ui/services.h"
+#include "ui/webpanel.h"
 
 class QWidget;
 
@@ -19,15 +20,6 @@ namespace vormaline {
 class PictureClipboard : public Clipboard {
  public:
   virtual void PutImage(const QImage& image) = 0;  // replaces the contents with a picture
-};
-
-struct WebPanelSettings {
-  std::string address;  // empty: nothing is loaded
-  int textSize = 2;     // 0 smallest .. 4 largest, clamped
-  bool offline = false;
-  bool silent = false;
-
-  bool operator==(const WebPanelSettings&) const = default;
 };
 
 // The embedded web panel. It comes from a module of its own, loaded only after

@@ -8,10 +8,10 @@
 #include <QString>
 #include <string>
 
+#include "qt/gbktext.h"
 #include "support/previous/gb18030.h"
 #include "support/rosters.h"
 #include "text/kepttext.h"
-#include "qt/gbktext.h"
 
 namespace {
 

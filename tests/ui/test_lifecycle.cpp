@@ -207,8 +207,9 @@ TEST_F(LifecycleTest, FrozenFileWithNothingTypedEndsSilently) {
   }
 }
 
+#ifndef _WIN32
 // A link whose file cannot be made: the message names the link and where it
-// leads, at once.
+// leads, at once. (Windows saves replace a link rather than follow it.)
 TEST_F(LifecycleTest, LinkToAMissingFolderIsNamedWithItsTarget) {
   Start();
   fs::remove(path_);
@@ -218,10 +219,12 @@ TEST_F(LifecycleTest, LinkToAMissingFolderIsNamedWithItsTarget) {
   const std::string& warning = fakes_.messages.warnings[0];
   const std::string start = kFailedTitle + "\n" + kFailedStart + FileInMessage() +
                             "\n\xA3\xA8\xC1\xB4\xBD\xD3\xA3\xAC\xD6\xB8\xCF\xF2 " +
-                            (folder_.path() / "gone/real.ini").string() + "\xA3\xA9" + kFailedReason;
+                            (folder_.path() / "gone/real.ini").string() + "\xA3\xA9" +
+                            kFailedReason;
   EXPECT_TRUE(warning.starts_with(start)) << warning;
   EXPECT_TRUE(fs::is_symlink(path_));
 }
+#endif
 
 // A session's save request: saved, or the failure shown when the session
 // lets the program talk, else kept for the close.

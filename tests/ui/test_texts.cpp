@@ -8,6 +8,7 @@
 #include "ui/layout.h"
 #include "ui/lifecycle.h"
 #include "ui/usagetext.h"
+#include "ui/webpanel.h"
 
 namespace vormaline {
 namespace {
@@ -151,6 +152,20 @@ TEST(Layout, WindowNamesAndCentredPlace) {
       {{1920, 0, 1280, 1024}, {2273, 348}},  // a second screen
   };
   for (const auto& c : cases) EXPECT_EQ(layout::CentredPlace(c.screen), c.place);
+}
+
+// The panel's page on the maker's host, without a scheme, at medium size;
+// offline when the engine runs without its sandbox.
+TEST(Layout, WebPanelSettings) {
+  for (bool sandboxed : {true, false}) {
+    const WebPanelSettings settings = WindowPanelSettings(sandboxed);
+    EXPECT_EQ(settings.address, std::string(kHomePage) + "/a/add/kzt.asp");
+    EXPECT_EQ(settings.textSize, 2);
+    EXPECT_EQ(settings.offline, !sandboxed);
+    EXPECT_FALSE(settings.silent);
+  }
+  const int sizes[][2] = {{-3, 0}, {0, 0}, {2, 2}, {4, 4}, {7, 4}};
+  for (const auto& [size, clamped] : sizes) EXPECT_EQ(ClampedTextSize(size), clamped) << size;
 }
 
 TEST(Messages, StartFailure) {
