@@ -295,8 +295,11 @@ TEST_F(WebBrowserHost, TheControlIsThereAndTakesItsPlaceAndSettings) {
     EXPECT_EQ(flag, c.settings.silent ? VARIANT_TRUE : VARIANT_FALSE);
     Pump();
     EXPECT_TRUE(OtherVisibleWindows(parent_).empty());
+    // The host's one reference goes with it, once: ours is then the last.
+    const ULONG held = browser->AddRef();
     DestroyWindow(host);
     EXPECT_FALSE(BrowserOf(host));
+    EXPECT_EQ(browser->Release(), held - 2);
   }
 }
 
