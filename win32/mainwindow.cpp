@@ -15,6 +15,8 @@ namespace vormaline::win32 {
 namespace {
 
 constexpr wchar_t kClassName[] = L"VormalineMainWindow";
+// Runs the tasks given to MainWindow::Later.
+constexpr UINT kRunLater = WM_APP + 1;
 constexpr int kIconResource = 1;
 
 // The interface face's size and the Song faces', in pixels at 96 DPI.
@@ -65,6 +67,11 @@ layout::Rect WindowPlace(const layout::Control& control) {
     }
   }
   return place;
+}
+
+RECT ScaledPlace(const layout::Rect& place, UINT dpi) {
+  return {Scale(place.x, dpi), Scale(place.y, dpi), Scale(place.x + place.width, dpi),
+          Scale(place.y + place.height, dpi)};
 }
 
 HFONT MakeFont(const std::wstring& face, int pixels, bool bold, UINT dpi) {
@@ -293,6 +300,11 @@ void MainWindow::ApplyScale() {
     SetWindowPos(handle, nullptr, left, top, Scale(place.x + place.width, dpi_) - left,
                  Scale(place.y + place.height, dpi_) - top, SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  if (panel_) {
+    const RECT place = ScaledPlace(layout::kWebPanelPlace, dpi_);
+    SetWindowPos(panel_, nullptr, place.left, place.top, place.right - place.left,
+                 place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   MakeFonts();
 }
 
@@ -478,6 +490,21 @@ void MainWindow::ShowForTyping() {
   SendMessageW(roster, EM_SCROLLCARET, 0, 0);
 }
 
+void MainWindow::Later(std::function<void()> task) {
+  if (!window_) return;
+  later_.push_back(std::move(task));
+  PostMessageW(window_, kRunLater, 0, 0);
+}
+
+HWND MainWindow::AttachPanel(WebPanelFactory& panels, const WebPanelSettings& settings) {
+  if (!window_) return nullptr;
+  // The user may already be typing.
+  HWND focus = GetFocus();
+  panel_ = panels.Create(settings, window_, ScaledPlace(layout::kWebPanelPlace, dpi_));
+  if (GetFocus() != focus && focus && IsWindow(focus)) SetFocus(focus);
+  return panel_;
+}
+
 // The focus goes back where it was when the window was last left; at first,
 // to the first roster.
 void MainWindow::Activated(WPARAM wParam) {
@@ -515,6 +542,8 @@ LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam,
     self->buttons_ = {};
     self->rows_.clear();
     self->lastFocus_ = nullptr;
+    self->panel_ = nullptr;
+    self->later_.clear();
     return DefWindowProcW(window, message, wParam, lParam);
   }
   return self->OnMessage(message, wParam, lParam);
@@ -562,6 +591,13 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (onClosing_) onClosing_();
       DestroyWindow(window_);
       return 0;
+    case kRunLater: {
+      if (later_.empty()) return 0;
+      std::function<void()> task = std::move(later_.front());
+      later_.erase(later_.begin());
+      task();
+      return 0;
+    }
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_ENDSESSION:

@@ -13,7 +13,9 @@
 #include "text/kepttext.h"
 #include "ui/controls.h"
 #include "ui/layout.h"
+#include "ui/webpanel.h"
 #include "ui/window.h"
+#include "win32/webpanel.h"
 
 namespace vormaline::win32 {
 
@@ -61,6 +63,17 @@ class MainWindow : public Window {
   // Shows the window in front, the caret at the end of the first roster.
   void ShowForTyping();
 
+  // Runs `task` from the message loop after the messages waiting now (after
+  // the first frame's paint, when called right after ShowForTyping), unless
+  // the window is gone by then.
+  void Later(std::function<void()> task);
+
+  // Makes the web panel at its place, below the visible client area, kept at
+  // the window's scale; the focus stays where it is. Null when it cannot be
+  // made (the reason is the factory's).
+  HWND AttachPanel(WebPanelFactory& panels, const WebPanelSettings& settings);
+  HWND Panel() const { return panel_; }
+
   HWND Handle() const { return window_; }
   HWND Control(Box box) const { return boxes_[std::size_t(IndexOf(box))]; }
   HWND Control(Button button) const { return buttons_[std::size_t(IndexOf(button))]; }
@@ -103,6 +116,8 @@ class MainWindow : public Window {
   HICON bigIcon_ = nullptr;
   HICON smallIcon_ = nullptr;
   HWND lastFocus_ = nullptr;
+  HWND panel_ = nullptr;
+  std::vector<std::function<void()>> later_;
   bool closing_ = false;
   std::function<void(Button)> onClick_;
   std::function<void()> onClosing_;

@@ -17,12 +17,21 @@ class EndingSession : public SessionInteraction {
 
 }  // namespace
 
-Program::Program(HINSTANCE instance, Services& services, SettingsPlace place)
-    : instance_(instance), services_(services), place_(std::move(place)), settings_(place_.file) {}
+Program::Program(HINSTANCE instance, Services& services, SettingsPlace place,
+                 WebPanelFactory* panels)
+    : instance_(instance),
+      services_(services),
+      panels_(panels),
+      place_(std::move(place)),
+      settings_(place_.file) {}
 
 Program::~Program() = default;
 
 bool Program::Start() {
+  if (panels_ && !panels_->Available()) {
+    services_.messages.Warn(StartFailureTitle(), StartFailureText());
+    return false;
+  }
   window_ = MainWindow::Create(instance_);
   if (!window_) return false;
   life_ = std::make_unique<Lifecycle>(*window_, settings_, services_);
@@ -34,7 +43,23 @@ bool Program::Start() {
   });
   life_->RunStartupHandler([this] { PrepareSettingsPlace(place_); });
   window_->ShowForTyping();
+  // ShowForTyping painted the first frame; the control, slow to load, comes
+  // after it.
+  if (panels_) window_->Later([this] { AttachPanel(); });
   return true;
+}
+
+// A panel that cannot be made leaves the run as it is.
+void Program::AttachPanel() {
+  if (!window_->Handle() || window_->Panel()) return;
+  // The control keeps no sandbox of its own to lose: the panel goes online.
+  if (!window_->AttachPanel(*panels_, WindowPanelSettings(true))) {
+    RecordPanelFailure(LogFile(), panels_->Failure());
+  }
+}
+
+std::filesystem::path Program::LogFile() const {
+  return place_.file.parent_path() / L"vormaline.log";
 }
 
 int Program::Run() {

@@ -10,6 +10,7 @@
 #include "ui/lifecycle.h"
 #include "ui/services.h"
 #include "win32/mainwindow.h"
+#include "win32/webpanel.h"
 
 namespace vormaline::win32 {
 
@@ -20,13 +21,23 @@ namespace vormaline::win32 {
 class Program {
  public:
   // The settings file at `place`, prepared (its folder made, an
-  // administrator's seed copied) by the start-up handler.
-  Program(HINSTANCE instance, Services& services, SettingsPlace place);
+  // administrator's seed copied) by the start-up handler. `panels`: where the
+  // web panel comes from; null in a build without it.
+  Program(HINSTANCE instance, Services& services, SettingsPlace place,
+          WebPanelFactory* panels = nullptr);
   ~Program();
 
-  // Creates the hidden window, runs the start-up handler and shows the
-  // window. False when the system refuses the window.
+  // Checks that the web panel can be had, creates the hidden window, runs
+  // the start-up handler and shows the window; the panel follows once the
+  // window's first frame is painted. False when the system refuses the
+  // window, and after telling the user when the panel cannot be had: by then
+  // no window exists, no address has been opened and the settings file is
+  // untouched.
   bool Start();
+
+  // Where a run without its panel says why (RecordPanelFailure): beside the
+  // settings file.
+  std::filesystem::path LogFile() const;
 
   MainWindow& window() { return *window_; }
 
@@ -35,8 +46,11 @@ class Program {
   int Run();
 
  private:
+  void AttachPanel();
+
   HINSTANCE instance_;
   Services& services_;
+  WebPanelFactory* panels_;
   SettingsPlace place_;
   SettingsFile settings_;
   std::unique_ptr<MainWindow> window_;
