@@ -28,8 +28,8 @@ if [[ ${1:-} == --as-user || ${1:-} == --user-part ]]; then
 fi
 wine=${1:?wine}
 wineserver=${2:?wineserver}
-zip=${3:?zip}
-data=${4:?fixtures directory}
+zip=$(realpath "${3:?zip}")
+data=$(realpath "${4:?fixtures directory}")
 shop_page=${5:?shop page}
 
 # The Linux end-to-end scripts' helpers; the user's part gets a copy beside it.
@@ -81,7 +81,7 @@ requested_times() { (($(requests) >= $1)); }
 start_program() {
   local exe=$1 before
   before=$(requests)
-  (cd "$work" && exec "$wine" "$exe") >"$log" 2>&1 &
+  (cd "$work" && LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 exec "$wine" "$exe") >"$log" 2>&1 &
   program_pid=$!
   window=$(timeout 90 xdotool search --sync --all --onlyvisible --pid "$program_pid" --name '^Yarrox-' 2>/dev/null |
     head -n 1) || fail "the window did not appear"
