@@ -68,7 +68,7 @@ EOF
   chmod +x "$work/browser.sh"
   : >"$work/requests"
   DISPLAY='' run_wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d "$work/browser.sh" /f \
-    >/dev/null 2>&1 || fail "could not point Wine's browser at the recorder"
+    >"$work/reg.log" 2>&1 || fail "could not point Wine's browser at the recorder: $(tail -n 5 "$work/reg.log")"
   # Wine's desktop process of these runs has no display: it must end first.
   "$wineserver" --wait
 }
@@ -103,7 +103,11 @@ check_requests() {
 }
 
 typed='Zed Kestrel'
-first_roster_saved() { tr -d '\r' <"$1" | grep -aq "|$typed|\$"; }
+# The first roster's line (甲方成员=...|) ends with the typed name.
+first_roster_saved() {
+  tr -d '\r' <"$1" | grep -aq "^$(printf '\xBC\xD7\xB7\xBD\xB3\xC9\xD4\xB1')=\(.*|\)\?$typed|\$" ||
+    fail "the typed name was not saved: $(tr -d '\r' <"$1" | iconv -f GBK -t UTF-8)"
+}
 
 # ---------------------------------------------------------------------------
 # The unprivileged user's part: its own X server and prefix, two starts.
@@ -122,7 +126,7 @@ if [[ $as_user == --user-part ]]; then
     fail "%APPDATA%\\Vormaline\\$name is not the administrator's file byte for byte"
   type_into_first_roster "$typed"
   close_program
-  first_roster_saved "$appdata/$name" || fail "the typed name was not saved in %APPDATA%"
+  first_roster_saved "$appdata/$name"
 
   start_program "$program_dir/vormaline.exe"
   click_first_roster
@@ -197,7 +201,7 @@ fi
 # --- a name typed at the end of the first roster, Esc: saved, exit code 0 ---
 type_into_first_roster "$typed"
 close_program
-first_roster_saved "$settings" || fail "the settings file does not hold the typed name"
+first_roster_saved "$settings"
 
 # --- next start: the name is back at the end of the first roster ---
 start_program "$program_dir/vormaline.exe"
