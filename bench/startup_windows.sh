@@ -49,7 +49,8 @@ g++ -O2 -std=c++20 bench/qt/startup_probe.cpp -lX11 -o "$work/startup_probe"
 DISPLAY='' wine wineboot --init >/dev/null 2>&1
 DISPLAY='' wine reg add 'HKCU\Software\Wine\WineBrowser' /v Browsers /d /bin/true /f >/dev/null 2>&1
 wineserver --wait
-(cd "$work" && cmake -E tar xf "$(ls "$PWD/$build"/vormaline-*-win64.zip | head -n 1)")
+zip=$(realpath "$(ls "$build"/vormaline-*-win64.zip | head -n 1)")
+(cd "$work" && cmake -E tar xf "$zip")
 program=$(ls "$work"/vormaline-*/vormaline.exe)
 cp "$build/bench/win32/startup_layout.exe" "$build/bench/win32/startup_bare.exe" \
   "$build/bench/win32/bench_compose.exe" "$work/"
@@ -85,15 +86,20 @@ median() {
   sed -n "s/.*$2=\([0-9.]*\).*/\1/p" "$1" | sort -n |
     awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
+# least FILE FIELD: on a shared machine, the start least disturbed by others.
+least() { sed -n "s/.*$2=\([0-9.]*\).*/\1/p" "$1" | sort -n | head -n 1; }
 ratio() { awk -v p="$1" -v b="$2" 'BEGIN { printf "%.2f", p / b }'; }
 
 echo "runs: $runs each; memory of the started process when its window appeared"
 printf '%-24s %10s %10s %10s %14s %12s\n' "" program layout bare program/layout program/bare
-for field in shown_ms shown_rss_kb shown_pss_kb; do
-  p=$(median "$work/program.txt" "$field")
-  l=$(median "$work/layout.txt" "$field")
-  b=$(median "$work/bare.txt" "$field")
-  printf '%-24s %10s %10s %10s %14s %12s\n' "median $field" "$p" "$l" "$b" "$(ratio "$p" "$l")" "$(ratio "$p" "$b")"
+for statistic in median least; do
+  for field in shown_ms shown_rss_kb shown_pss_kb; do
+    p=$($statistic "$work/program.txt" "$field")
+    l=$($statistic "$work/layout.txt" "$field")
+    b=$($statistic "$work/bare.txt" "$field")
+    printf '%-24s %10s %10s %10s %14s %12s\n' "$statistic $field" "$p" "$l" "$b" "$(ratio "$p" "$l")" \
+      "$(ratio "$p" "$b")"
+  done
 done
 echo
 echo "compose and copy, two rosters of 10,000 members, beside the sheet set and put directly:"
