@@ -16,6 +16,7 @@
 # that half when not run as root.
 #
 # Usage: zip_e2e.sh [--as-user] <wine> <wineserver> <zip> <fixtures (tests/data)> <shop page>
+#                   <the zip's program files, blank-separated>
 set -euo pipefail
 export LC_ALL=C
 user=vormaline-test
@@ -31,6 +32,7 @@ wineserver=${2:?wineserver}
 zip=$(realpath "${3:?zip}")
 data=$(realpath "${4:?fixtures directory}")
 shop_page=${5:?shop page}
+programs=${6:-}
 
 # The Linux end-to-end scripts' helpers; the user's part gets a copy beside it.
 lib=$(dirname "$0")/e2e_lib.sh
@@ -151,10 +153,11 @@ trap cleanup_all EXIT
 chmod 755 "$work"
 log=$work/program.log
 
-# The zip holds one folder, vormaline-<version>/, with the program and the README.
+# The zip holds one folder, vormaline-<version>/, with the programs and the README.
 zip_name=$(basename "$zip" -win64.zip)
 entries=$(cmake -E tar tf "$zip" | sed 's|/$||' | sort)
-expected_entries=$(printf '%s\n' "$zip_name" "$zip_name/README.txt" "$zip_name/vormaline.exe" | sort)
+# shellcheck disable=SC2086
+expected_entries=$(printf "$zip_name/%s\n" "" README.txt $programs | sed 's|/$||' | sort)
 [[ $entries == "$expected_entries" ]] || fail "the zip holds: $entries"
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && cmake -E tar xf "$zip") || fail "the zip could not be unpacked"
@@ -173,7 +176,8 @@ if [[ $as_user == --as-user ]]; then
   touch "$work/unpacked.stamp"
   setpriv --reuid="$user" --regid="$user" --init-groups --inh-caps=-all \
     env -i PATH=/usr/bin:/bin HOME="$work/home" USER="$user" LOGNAME="$user" TMPDIR=/tmp \
-    bash "$work/zip_e2e.sh" --user-part "$wine" "$wineserver" "$program_dir" "$work/data" "$shop_page"
+    bash "$work/zip_e2e.sh" --user-part "$wine" "$wineserver" "$program_dir" "$work/data" "$shop_page" \
+    "$programs"
   changed=$(find "$work/unpacked" -newer "$work/unpacked.stamp" -print)
   [[ -z $changed ]] || fail "written into the program's folder: $changed"
   echo "PASS"
