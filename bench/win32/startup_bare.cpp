@@ -33,11 +33,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   RegisterClassExW(&windowClass);
   RECT outer{0, 0, layout::kClientWidth, layout::kClientHeight};
   AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
-  const std::u16string title = vormaline::gb18030::ToUtf16(vormaline::gb18030::FromUtf8(layout::kTitle));
-  HWND window = CreateWindowExW(0, windowClass.lpszClassName,
-                                reinterpret_cast<const wchar_t*>(title.c_str()), kStyle,
-                                CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left,
-                                outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
+  const std::u16string title =
+      vormaline::gb18030::ToUtf16(vormaline::gb18030::FromUtf8(layout::kTitle));
+  HWND window =
+      CreateWindowExW(0, windowClass.lpszClassName, reinterpret_cast<const wchar_t*>(title.c_str()),
+                      kStyle, CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left,
+                      outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
   if (!window) return 1;
   ShowWindow(window, SW_SHOW);
   MSG message;

@@ -26,16 +26,26 @@ constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBO
 
 std::string_view SeededText(int box) {
   switch (Box(box)) {
-    case Box::Motto: return keys::kSeedMotto;
-    case Box::Rules: return keys::kSeedRules;
-    case Box::Venue: return keys::kSeedVenue;
-    case Box::Password: return keys::kSeedPassword;
-    case Box::Organizer: return keys::kSeedOrganizer;
-    case Box::FirstClan: return keys::kSeedFirstClan;
-    case Box::SecondClan: return keys::kSeedSecondClan;
-    case Box::FirstRoster: return keys::kSeedFirstRoster;
-    case Box::SecondRoster: return keys::kSeedSecondRoster;
-    default: return {};
+    case Box::Motto:
+      return keys::kSeedMotto;
+    case Box::Rules:
+      return keys::kSeedRules;
+    case Box::Venue:
+      return keys::kSeedVenue;
+    case Box::Password:
+      return keys::kSeedPassword;
+    case Box::Organizer:
+      return keys::kSeedOrganizer;
+    case Box::FirstClan:
+      return keys::kSeedFirstClan;
+    case Box::SecondClan:
+      return keys::kSeedSecondClan;
+    case Box::FirstRoster:
+      return keys::kSeedFirstRoster;
+    case Box::SecondRoster:
+      return keys::kSeedSecondRoster;
+    default:
+      return {};
   }
 }
 
@@ -46,11 +56,14 @@ std::wstring Wide(std::string_view gbk) {
 
 // A roster is stored as names joined by '|', one a line in its box.
 std::wstring BoxText(int box) {
-  if (Box(box) == Box::Output) return Wide(vormaline::gb18030::FromUtf8(vormaline::UsageTextUtf8()));
+  if (Box(box) == Box::Output)
+    return Wide(vormaline::gb18030::FromUtf8(vormaline::UsageTextUtf8()));
   std::wstring text;
   for (wchar_t c : Wide(SeededText(box))) {
-    if (c == L'|') text += L"\r\n";
-    else text += c;
+    if (c == L'|')
+      text += L"\r\n";
+    else
+      text += c;
   }
   return text;
 }
@@ -83,9 +96,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                                 CW_USEDEFAULT, outer.right - outer.left, outer.bottom - outer.top,
                                 nullptr, nullptr, instance, nullptr);
   if (!window) return 1;
-  HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                           DEFAULT_PITCH, L"Noto Sans CJK SC");
+  HFONT font =
+      CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Noto Sans CJK SC");
 
   // Every control a child of the window, at its group box's place plus its own.
   POINT origins[4] = {};
@@ -121,10 +134,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         style |= BS_PUSHBUTTON | WS_TABSTOP;
         break;
     }
-    HWND child = CreateWindowExW(exStyle, windowClassName, text.c_str(), style,
-                                 origin.x + control.place.x, origin.y + control.place.y,
-                                 control.place.width, control.place.height, window, nullptr,
-                                 instance, nullptr);
+    HWND child =
+        CreateWindowExW(exStyle, windowClassName, text.c_str(), style, origin.x + control.place.x,
+                        origin.y + control.place.y, control.place.width, control.place.height,
+                        window, nullptr, instance, nullptr);
     if (control.kind == layout::Kind::TextEdit || control.kind == layout::Kind::LineEdit) {
       SendMessageW(child, EM_SETLIMITTEXT, 0, 0);
     }
