@@ -1,5 +1,8 @@
 #include "settings/location.h"
 
+#include <algorithm>
+#include <cwctype>
+
 #include "settings/platformfile.h"
 #include "settings/settingskeys.h"
 
@@ -28,6 +31,33 @@ std::optional<std::filesystem::path> UserFolder(const SettingsEnvironment& env) 
   return std::nullopt;
 }
 
+// Whether two names of a path are the same entry: Windows ignores case.
+bool SameName(const std::filesystem::path& a, const std::filesystem::path& b) {
+#ifdef _WIN32
+  const std::wstring& x = a.native();
+  const std::wstring& y = b.native();
+  return x.size() == y.size() &&
+         std::equal(x.begin(), x.end(), y.begin(),
+                    [](wchar_t c, wchar_t d) { return std::towlower(c) == std::towlower(d); });
+#else
+  return a == b;
+#endif
+}
+
+// Whether `dir` is `folder` or lies below it.
+bool Inside(const std::filesystem::path& dir, const std::filesystem::path& folder) {
+  if (folder.empty()) return false;
+  const std::filesystem::path d = dir.lexically_normal();
+  const std::filesystem::path f = folder.lexically_normal();
+  auto at = d.begin();
+  for (const std::filesystem::path& name : f) {
+    if (name.empty()) continue;  // after a trailing separator
+    if (at == d.end() || !SameName(*at, name)) return false;
+    ++at;
+  }
+  return true;
+}
+
 // The file's name in UTF-8, which the path takes as such on every system.
 std::filesystem::path FileName() {
   const std::string_view name = settingskeys::kFileName;
@@ -39,6 +69,7 @@ std::filesystem::path FileName() {
 SettingsEnvironment SettingsEnvironment::FromProcess() {
   SettingsEnvironment env;
   env.privileged = platform::RunsPrivileged();
+  env.temporaryFolder = platform::TemporaryFolder();
 #ifdef _WIN32
   env.appData = platform::EnvironmentPath("APPDATA");
 #else
@@ -58,7 +89,8 @@ SettingsPlace ChooseSettingsPlace(const std::filesystem::path& programDir,
   const std::optional<std::filesystem::path> folder = UserFolder(env);
   if (!folder) return {beside, {}, true};
   const bool shared = env.privileged && platform::OthersMayRunFrom(programDir);
-  if (!shared && platform::MayKeepFileAt(beside)) return {beside, {}, true};
+  const bool passing = Inside(programDir, env.temporaryFolder);
+  if (!shared && !passing && platform::MayKeepFileAt(beside)) return {beside, {}, true};
 
   SettingsPlace place;
   place.file = *folder / FileName();

@@ -20,6 +20,7 @@ struct SettingsEnvironment {
                                                  // or XDG_CONFIG_HOME
   std::optional<std::filesystem::path> appData;  // %APPDATA% (Windows)
   bool privileged = false;                       // root, or an elevated administrator
+  std::filesystem::path temporaryFolder;         // the system's temporary folder (Windows)
 
   static SettingsEnvironment FromProcess();
 };
@@ -42,7 +43,10 @@ inline constexpr const char* kAppDataFolderName = "Vormaline";
 // beside the program when there is no such folder, or when this user may
 // keep it there (platform::MayKeepFileAt) and is not privileged in a folder
 // that other users run from (platform::OthersMayRunFrom): what root or an
-// elevated administrator types never becomes every user's first state.
+// elevated administrator types never becomes every user's first state. A
+// program inside the temporary folder (started from a zip in Explorer, which
+// unpacks it there and deletes it later) keeps its file in the user's folder
+// too.
 SettingsPlace ChooseSettingsPlace(const std::filesystem::path& programDir,
                                   const SettingsEnvironment& env);
 

@@ -55,6 +55,11 @@ bool OthersMayRunFrom(const std::filesystem::path& dir);
 // user 0 on POSIX, an elevated administrator on Windows.
 bool RunsPrivileged();
 
+// The system's folder for temporary files, in its long form (Windows: where
+// Explorer unpacks a program started from inside a zip); empty on POSIX,
+// where a program is not started from there.
+std::filesystem::path TemporaryFolder();
+
 // This user's home folder by the user database (POSIX); empty when none.
 std::filesystem::path AccountHomeFolder();
 

@@ -453,6 +453,8 @@ std::filesystem::path AccountHomeFolder() {
   return found->pw_dir;
 }
 
+std::filesystem::path TemporaryFolder() { return {}; }
+
 std::optional<std::filesystem::path> EnvironmentPath(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr) return std::nullopt;

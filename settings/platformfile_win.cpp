@@ -453,6 +453,19 @@ bool RunsPrivileged() {
          elevation.TokenIsElevated != 0;
 }
 
+std::filesystem::path TemporaryFolder() {
+  wchar_t shortForm[MAX_PATH + 1];
+  const DWORD n = ::GetTempPathW(MAX_PATH + 1, shortForm);
+  if (n == 0 || n > MAX_PATH) return {};
+  // %TEMP% is often in the 8.3 form (C:\Users\ADMINI~1\...), the program's
+  // own path never.
+  std::wstring longForm(32768, L'\0');
+  const DWORD m = ::GetLongPathNameW(shortForm, longForm.data(), DWORD(longForm.size()));
+  if (m == 0 || m >= longForm.size()) return std::filesystem::path(shortForm);
+  longForm.resize(m);
+  return std::filesystem::path(longForm);
+}
+
 // Windows has no user database of home folders to fall back on: %APPDATA%
 // is the user's folder.
 std::filesystem::path AccountHomeFolder() { return {}; }

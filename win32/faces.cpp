@@ -12,7 +12,8 @@ namespace {
 int CALLBACK CollectFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM faces) {
   auto& names = *reinterpret_cast<std::vector<std::wstring>*>(faces);
   const std::wstring name = font->lfFaceName;
-  if (!name.empty() && name[0] != L'@' && std::find(names.begin(), names.end(), name) == names.end())
+  if (!name.empty() && name[0] != L'@' &&
+      std::find(names.begin(), names.end(), name) == names.end())
     names.push_back(name);
   return 1;
 }
@@ -72,9 +73,9 @@ Faces ChooseFaces(const std::vector<std::wstring>& installed, const std::wstring
   }
   if (faces.interface.empty()) faces.interface = installed.empty() ? messageFace : installed[0];
 
-  faces.song = FirstInstalled(installed, {L"宋体", L"SimSun", L"NSimSun", L"新宋体",
-                                          L"Noto Serif CJK SC", L"Source Han Serif SC",
-                                          L"AR PL UMing CN"});
+  faces.song =
+      FirstInstalled(installed, {L"宋体", L"SimSun", L"NSimSun", L"新宋体", L"Noto Serif CJK SC",
+                                 L"Source Han Serif SC", L"AR PL UMing CN"});
   if (faces.song.empty()) {
     const auto serif = std::find_if(installed.begin(), installed.end(), SerifLike);
     faces.song = serif != installed.end() ? *serif : faces.interface;

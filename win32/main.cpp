@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include "settings/location.h"
 #include "ui/systemclock.h"
@@ -8,6 +9,8 @@
 #include "win32/win32services.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  // ShellExecuteW may hand a link to a shell extension that needs COM.
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
 
@@ -15,8 +18,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   SetCurrentDirectoryW(programDir.c_str());
   // Beside the program when this user may keep it there, else in %APPDATA%;
   // decided once, for the whole run.
-  const vormaline::SettingsPlace place = vormaline::ChooseSettingsPlace(
-      programDir, vormaline::SettingsEnvironment::FromProcess());
+  const vormaline::SettingsPlace place =
+      vormaline::ChooseSettingsPlace(programDir, vormaline::SettingsEnvironment::FromProcess());
 
   vormaline::SystemClock clock;
   vormaline::win32::Win32Clipboard clipboard;

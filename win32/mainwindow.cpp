@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "text/gb18030.h"
+#include "text/kepttext.h"
 #include "ui/usagetext.h"
 #include "win32/controlids.h"
 #include "win32/dpi.h"
@@ -43,11 +43,9 @@ ControlStyle StyleOf(const layout::Control& control) {
     }
     case layout::Kind::LineEdit:
       return {L"EDIT",
-              child | WS_BORDER | ES_AUTOHSCROLL | DWORD(control.centred ? ES_CENTER : ES_LEFT),
-              0};
+              child | WS_BORDER | ES_AUTOHSCROLL | DWORD(control.centred ? ES_CENTER : ES_LEFT), 0};
     case layout::Kind::TextEdit:
-      return {L"EDIT",
-              child | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_LEFT,
+      return {L"EDIT", child | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_LEFT,
               WS_EX_CLIENTEDGE};
     case layout::Kind::Button:
       return {L"BUTTON", child | BS_PUSHBUTTON | BS_CENTER | BS_VCENTER, 0};
@@ -183,10 +181,9 @@ void MainWindow::CreateControls() {
     }
     const ControlStyle style = StyleOf(control);
     const std::wstring caption = control.caption ? WideFromUtf8(control.caption) : std::wstring();
-    HWND handle = CreateWindowExW(style.exStyle, style.className, caption.c_str(), style.style, 0,
-                                  0, 0, 0, window_,
-                                  reinterpret_cast<HMENU>(INT_PTR(ControlId(control))), instance_,
-                                  nullptr);
+    HWND handle = CreateWindowExW(
+        style.exStyle, style.className, caption.c_str(), style.style, 0, 0, 0, 0, window_,
+        reinterpret_cast<HMENU>(INT_PTR(ControlId(control))), instance_, nullptr);
     if (!handle) continue;
     rows_.emplace_back(handle, &control);
     const auto index = std::size_t(control.number - 1);
@@ -206,7 +203,7 @@ void MainWindow::CreateControls() {
         break;
     }
   }
-  ShowEditText(Box::Output, EditText(gb18030::ToUtf16(UsageText())));
+  ShowEditText(Box::Output, EditText(ShownText(UsageText())));
   lastFocus_ = Control(Box::FirstRoster);
 }
 
@@ -238,6 +235,15 @@ void MainWindow::ApplyScale() {
   const SIZE outer = OuterSize(client, kStyle, kExStyle, dpi_);
   SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Where the frame is drawn at another scale than the one asked for (a
+  // system without per-monitor scaling of the frame), the client area is
+  // what counts: the outer size makes up the difference.
+  RECT got{};
+  GetClientRect(window_, &got);
+  if (got.right != client.cx || got.bottom != client.cy) {
+    SetWindowPos(window_, nullptr, 0, 0, outer.cx + client.cx - got.right,
+                 outer.cy + client.cy - got.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   for (const auto& [handle, row] : rows_) {
     const layout::Rect place = WindowPlace(*row);
     const int left = Scale(place.x, dpi_);
@@ -483,7 +489,7 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
       return ControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam),
-                          message == WM_CTLCOLOREDIT);
+                           message == WM_CTLCOLOREDIT);
     case WM_SETCURSOR:
       if (SetPointer(reinterpret_cast<HWND>(wParam), LOWORD(lParam))) return TRUE;
       break;

@@ -26,8 +26,7 @@ bool Program::Start() {
   window_ = MainWindow::Create(instance_);
   if (!window_) return false;
   life_ = std::make_unique<Lifecycle>(*window_, settings_, services_);
-  window_->OnClick(
-      [this](Button button) { RunCommand(button, *window_, settings_, services_); });
+  window_->OnClick([this](Button button) { RunCommand(button, *window_, settings_, services_); });
   window_->OnClosing([this] { life_->SaveOnce(); });
   window_->OnSessionEnd([this] {
     EndingSession session;

@@ -15,6 +15,7 @@
 #endif
 
 #include <cstdlib>
+#include <cwctype>
 #include <functional>
 #include <set>
 #include <string>
@@ -464,6 +465,79 @@ TEST(PrepareSettingsPlace, FileBesideTheProgramNeedsNothing) {
   EXPECT_FALSE(PrepareSettingsPlace({program.path() / kName, "", true}));
   EXPECT_TRUE(std::filesystem::is_empty(program.path()));
 }
+
+// ---- a program started from the temporary folder ------------------------------
+
+// Explorer runs a program inside a zip from a copy in the temporary folder,
+// which it deletes later: a file kept beside that copy would be lost. Such a
+// copy keeps its file in the user's folder, though it may write beside itself.
+struct PassingCase {
+  const char* name;
+  const char* programBelowTemp;  // nullptr: the program is elsewhere
+  bool upperCaseTemp;            // the temporary folder spelt in other case
+  bool expectBeside;
+  bool besideTemp;  // in a folder whose name begins with the temporary one's
+};
+
+class TemporaryProgramFolder : public ::testing::TestWithParam<PassingCase> {};
+
+TEST_P(TemporaryProgramFolder, KeepsItsFileInTheUsersFolder) {
+  const PassingCase& c = GetParam();
+  TempFolder temp, elsewhere, appData;
+  std::filesystem::path program = elsewhere.path() / "vormaline-1.0";
+  if (c.programBelowTemp) program = temp.path() / c.programBelowTemp;
+  const std::filesystem::path sibling = temp.path().native() + std::filesystem::path("2").native();
+  if (c.besideTemp) program = sibling / "vormaline-1.0";
+  std::filesystem::create_directories(program);
+  struct RemoveSibling {
+    const std::filesystem::path& path;
+    ~RemoveSibling() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  } removeSibling{sibling};
+  ASSERT_TRUE(platform::MayKeepFileAt(program / kName));
+
+  SettingsEnvironment env;
+  env.appData = appData.path();
+  env.temporaryFolder = temp.path();
+  if (c.upperCaseTemp) {
+    std::wstring upper = temp.path().wstring();
+    for (wchar_t& ch : upper) ch = wchar_t(std::towupper(ch));
+    env.temporaryFolder = upper;
+  }
+  const SettingsPlace place = ChooseSettingsPlace(program, env);
+  if (c.expectBeside) {
+    EXPECT_EQ(place.file, program / kName);
+    EXPECT_TRUE(place.besideProgram);
+  } else {
+    EXPECT_EQ(place.file, appData.path() / kAppDataFolderName / kName);
+    EXPECT_FALSE(place.besideProgram);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, TemporaryProgramFolder,
+    ::testing::Values(PassingCase{"UnpackedBelowTemp", "Temp1$_vormaline.zip/vormaline-1.0", false,
+                                  false, false},
+                      PassingCase{"TempItself", ".", false, false, false},
+                      PassingCase{"Elsewhere", nullptr, false, true, false},
+#ifdef _WIN32
+                      // Windows compares names without case.
+                      PassingCase{"TempSpeltInOtherCase", "x/vormaline-1.0", true, false, false},
+#endif
+                      // A sibling whose name begins with the temporary folder's is not inside it.
+                      PassingCase{"SiblingWithLongerName", nullptr, false, true, true}),
+    [](const ::testing::TestParamInfo<PassingCase>& info) { return info.param.name; });
+
+#ifdef _WIN32
+TEST(SettingsEnvironment, TemporaryFolderIsTheSystemsInItsLongForm) {
+  const SettingsEnvironment env = SettingsEnvironment::FromProcess();
+  ASSERT_FALSE(env.temporaryFolder.empty());
+  EXPECT_TRUE(std::filesystem::is_directory(env.temporaryFolder));
+  EXPECT_EQ(env.temporaryFolder.wstring().find(L'~'), std::wstring::npos);
+}
+#endif
 
 #ifndef _WIN32
 TEST(PrepareSettingsPlace, UnreadableSeedLeavesNoFile) {
