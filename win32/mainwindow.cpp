@@ -78,6 +78,47 @@ HFONT MakeFont(const std::wstring& face, int pixels, bool bold, UINT dpi) {
   return CreateFontIndirectW(&font);
 }
 
+// The badge's caption and the room inside its line, at 96 DPI.
+constexpr wchar_t kBadgeCaption[] = L"VS";
+constexpr int kBadgeRoom = 18;
+
+// The width of `text` in `font`, and the font's average character width.
+SIZE TextSize(HFONT font, const wchar_t* text, LONG* averageWidth) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  *averageWidth = metrics.tmAveCharWidth;
+  return size;
+}
+
+// `font`, or the same condensed until `text` fits `room` pixels: the Song
+// face's stand-ins set Latin wider than the Song face itself. The face's own
+// rounding decides the final width, so the width is narrowed step by step.
+HFONT CondensedToFit(HFONT font, const wchar_t* text, int room) {
+  LONG average = 0;
+  SIZE size = TextSize(font, text, &average);
+  if (size.cx <= room || size.cx == 0) return font;
+  LOGFONTW logical{};
+  GetObjectW(font, sizeof logical, &logical);
+  logical.lfWidth = std::max(1L, average * room / size.cx);
+  for (int step = 0; step < 8 && logical.lfWidth >= 1; ++step, --logical.lfWidth) {
+    HFONT condensed = CreateFontIndirectW(&logical);
+    if (!condensed) break;
+    size = TextSize(condensed, text, &average);
+    if (size.cx <= room || logical.lfWidth == 1) {
+      DeleteObject(font);
+      return condensed;
+    }
+    DeleteObject(condensed);
+  }
+  return font;
+}
+
 // One image of the icon resource, by its size and colour count (16 colours:
 // 4 bits per pixel); null when the file has no such image.
 HICON IconImage(HINSTANCE instance, int size, int bitsPerPixel) {
@@ -211,7 +252,8 @@ void MainWindow::MakeFonts() {
   const Faces& faces = SystemFaces();
   HFONT old[] = {interfaceFont_, badgeFont_, songFont_};
   interfaceFont_ = MakeFont(faces.interface, kInterfacePixels, false, dpi_);
-  badgeFont_ = MakeFont(faces.song, kBadgePixels, true, dpi_);
+  badgeFont_ = CondensedToFit(MakeFont(faces.song, kBadgePixels, true, dpi_), kBadgeCaption,
+                              Scale(kBadgeRoom, dpi_));
   songFont_ = MakeFont(faces.song, kSongButtonPixels, false, dpi_);
   // The controls take the new fonts before the old ones go.
   for (const auto& [handle, row] : rows_) {

@@ -26,7 +26,9 @@ namespace vormaline::win32 {
 // (frame and coloured caption) under them.
 class MainWindow : public Window {
  public:
-  static constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+  // The window's own painting (the group boxes) leaves its controls alone.
+  static constexpr DWORD kStyle =
+      WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
   static constexpr DWORD kExStyle = 0;
 
   // Builds the hidden window with all its controls, at its place centred on

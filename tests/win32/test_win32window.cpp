@@ -303,6 +303,14 @@ void ExpectFontsAt(HWND window, UINT dpi) {
     WORD glyphs[16];
     ASSERT_EQ(GetGlyphIndicesW(dc, sample, 16, glyphs, GGI_MARK_NONEXISTING_GLYPHS), 16u);
     for (WORD glyph : glyphs) EXPECT_NE(glyph, 0xFFFF) << "a box for Chinese in control " << id;
+    if (badge) {
+      // "VS" fits inside the badge's line, whatever stands in for 宋体.
+      SIZE size{};
+      GetTextExtentPoint32W(dc, L"VS", 2, &size);
+      RECT inside{};
+      GetClientRect(control, &inside);
+      EXPECT_LE(size.cx, inside.right);
+    }
     SelectObject(dc, old);
     ReleaseDC(control, dc);
   }
