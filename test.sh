@@ -4,8 +4,8 @@
 # widget, benchmark smoke and end-to-end tests), the end-to-end tests again on
 # a build of the program without the web panel, then the core libraries and
 # the toolkit-free window logic again, without Qt, under address and UB
-# sanitizers, then the same and the command line cross-built for Windows and
-# tested under Wine.
+# sanitizers, then the Windows program and the command line cross-built,
+# packed into their zip and tested under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -36,10 +36,13 @@ cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   GTEST_FILTER='-Gb18030AgainstCLibrary.Every*' ctest --output-on-failure -j"$jobs" --timeout 600)
 
-# The core and vormaline-sheet.exe for Windows: cross-built with MinGW-w64
-# and run under Wine, in a Wine prefix of the build's own that the first test
-# creates; the command line's console test runs Wine under script(1).
+# The Windows programs (the window and vormaline-sheet.exe): cross-built with
+# MinGW-w64, packed into their zip, and run under Wine: the tests in a Wine
+# prefix of the build's own that the first test creates (the command line's
+# console test runs Wine under script(1)), the unpacked zip end to end in new
+# prefixes of its own. The options are given in full, so that a build folder
+# configured otherwise before is set right.
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
-  -DBUILD_TESTING=ON -DVORMALINE_CORE_ONLY=ON -DVORMALINE_BENCHMARKS=OFF -DVORMALINE_WERROR=ON >/dev/null
-cmake --build build-windows -j"$jobs"
+  -DBUILD_TESTING=ON -DVORMALINE_CORE_ONLY=OFF -DVORMALINE_BENCHMARKS=OFF -DVORMALINE_WERROR=ON >/dev/null
+cmake --build build-windows -j"$jobs" --target all package
 (cd build-windows && ctest --output-on-failure -j"$jobs" --timeout 600)
