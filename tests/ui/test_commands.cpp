@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "settings/settingsfile.h"
-#include "settings/settingskeys.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "ui/addresses.h"
@@ -18,37 +17,11 @@
 namespace vormaline {
 namespace {
 
-namespace k = settingskeys;
 using Texts = std::vector<std::pair<Box, std::string>>;
 
 // A settings file whose two sections differ from each other, from the seeds
 // and from what the tests type. The stored rosters end with "|", as after a close.
-std::string FixtureFile() {
-  std::string file;
-  auto section = [&](std::string_view name) { file.append("[").append(name).append("]\r\n"); };
-  auto item = [&](std::string_view key, std::string_view value) {
-    file.append(key).append("=").append(value).append("\r\n");
-  };
-  section(k::kPresetSection);
-  item(k::kMotto, "pmotto");
-  item(k::kRules, "prules");
-  item(k::kVenue, "pvenue");
-  item(k::kPassword, "ppass");
-  item(k::kOrganizer, "porg");
-  item(k::kFirstClan, "pclan1");
-  item(k::kSecondClan, "pclan2");
-  section(k::kStateSection);
-  item(k::kMotto, "\xD3\xD1\xD2\xEA");
-  item(k::kRules, "srules");
-  item(k::kVenue, "svenue");
-  item(k::kPassword, "spass");
-  item(k::kOrganizer, "sorg");
-  item(k::kFirstClan, "sclan1");
-  item(k::kSecondClan, "sclan2");
-  item(k::kFirstRoster, "a1||a3|");
-  item(k::kSecondRoster, "b1|b2|");
-  return file;
-}
+std::string FixtureFile() { return test::Fixture("commands_settings.ini"); }
 
 // What the boxes hold before each click: none of it is in the settings file.
 const Texts kTyped = {
