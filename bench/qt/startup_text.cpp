@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "qt/gbktext.h"
-#include "settings/settingskeys.h"
+#include "support/seededtext.h"
 #include "ui/layout.h"
 #include "ui/usagetext.h"
 
@@ -22,32 +22,8 @@ namespace {
 
 using vormaline::Box;
 namespace layout = vormaline::layout;
-namespace keys = vormaline::settingskeys;
 
-std::string_view SeededText(int box) {
-  switch (Box(box)) {
-    case Box::Motto:
-      return keys::kSeedMotto;
-    case Box::Rules:
-      return keys::kSeedRules;
-    case Box::Venue:
-      return keys::kSeedVenue;
-    case Box::Password:
-      return keys::kSeedPassword;
-    case Box::Organizer:
-      return keys::kSeedOrganizer;
-    case Box::FirstClan:
-      return keys::kSeedFirstClan;
-    case Box::SecondClan:
-      return keys::kSeedSecondClan;
-    case Box::FirstRoster:
-      return keys::kSeedFirstRoster;
-    case Box::SecondRoster:
-      return keys::kSeedSecondRoster;
-    default:
-      return {};
-  }
-}
+using vormaline::bench::SeededText;
 
 QString Caption(const layout::Control& control) {
   return control.caption ? QString::fromUtf8(control.caption) : QString();

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/settingskeys.h"
+#include "support/seededtext.h"
 #include "text/gb18030.h"
 #include "ui/layout.h"
 #include "ui/usagetext.h"
@@ -20,34 +20,10 @@ namespace {
 
 using vormaline::Box;
 namespace layout = vormaline::layout;
-namespace keys = vormaline::settingskeys;
 
 constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
-std::string_view SeededText(int box) {
-  switch (Box(box)) {
-    case Box::Motto:
-      return keys::kSeedMotto;
-    case Box::Rules:
-      return keys::kSeedRules;
-    case Box::Venue:
-      return keys::kSeedVenue;
-    case Box::Password:
-      return keys::kSeedPassword;
-    case Box::Organizer:
-      return keys::kSeedOrganizer;
-    case Box::FirstClan:
-      return keys::kSeedFirstClan;
-    case Box::SecondClan:
-      return keys::kSeedSecondClan;
-    case Box::FirstRoster:
-      return keys::kSeedFirstRoster;
-    case Box::SecondRoster:
-      return keys::kSeedSecondRoster;
-    default:
-      return {};
-  }
-}
+using vormaline::bench::SeededText;
 
 std::wstring Wide(std::string_view gbk) {
   const std::u16string text = vormaline::gb18030::ToUtf16(gbk);
