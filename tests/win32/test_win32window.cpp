@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "picturefakes.h"
 #include "settings/settingsfile.h"
 #include "settings/settingskeys.h"
 #include "support/fakes.h"
@@ -92,7 +93,7 @@ class WindowTest : public ::testing::Test {
     links_ = std::make_unique<WatchingLinks>(file);
     services_ =
         std::make_unique<Services>(Services{fakes_.clock, fakes_.clipboard, *links_, messages_});
-    program_ = std::make_unique<Program>(GetModuleHandleW(nullptr), *services_,
+    program_ = std::make_unique<Program>(GetModuleHandleW(nullptr), *services_, pictures_,
                                          SettingsPlace{file, {}, true});
     ASSERT_TRUE(program_->Start());
     Pump();
@@ -148,6 +149,9 @@ class WindowTest : public ::testing::Test {
   std::unique_ptr<WatchingLinks> links_;
   WatchingMessages messages_;
   std::unique_ptr<Services> services_;
+  Win32Clipboard pictureClipboard_;
+  fakes::FakeSaveDialog saveDialog_;
+  PictureServices pictures_{pictureClipboard_, saveDialog_};
   std::unique_ptr<Program> program_;
   int quitCode_ = -1;
 };
