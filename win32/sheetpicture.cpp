@@ -167,10 +167,17 @@ SheetPicture DrawSheetPicture(std::string_view gbk, double screenRatio) {
       if (HasInk(c.code)) {
         auto [found, added] = advances.try_emplace(c.code, 0);
         if (added) found->second = Advance(dc, c.units, c.length);
-        // Centred in its own cells, wherever the characters before it ended.
-        const double x = (column + 1) * cell + (cells * cell - found->second) / 2;
-        ExtTextOutW(dc, int(std::lround(x)), baseline, 0, nullptr, c.units, UINT(c.length),
-                    nullptr);
+        // Centred in its own cells, wherever the characters before it ended,
+        // and kept inside them: a glyph wider than its cells (a character
+        // the face lacks, drawn as one or two boxes) shows its start and
+        // leaves the neighbours' cells alone.
+        const double left = (column + 1) * cell;
+        const double room = cells * cell;
+        const double x = left + std::max(0.0, (room - found->second) / 2);
+        const RECT cellsRect{int(std::lround(left)), 0, int(std::lround(left + room)),
+                             picture.height_};
+        ExtTextOutW(dc, int(std::lround(x)), baseline, ETO_CLIPPED, &cellsRect, c.units,
+                    UINT(c.length), nullptr);
       }
       column += cells;
     }
