@@ -527,7 +527,8 @@ HMENU MainWindow::OutputMenu() const {
   const DWORD length = DWORD(GetWindowTextLengthW(box));
   const bool selection = start != end;
   const bool writable = !(GetWindowLongW(box, GWL_STYLE) & ES_READONLY);
-  const bool enabled[] = {
+  // In kEditEntries' order, as the edit control enables its own entries.
+  const bool enabled[std::size(kEditEntries)] = {
       writable && SendMessageW(box, EM_CANUNDO, 0, 0) != 0,
       writable && selection,
       selection,

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace vormaline::win32 {
 
@@ -33,6 +34,22 @@ class SheetPicture {
   bool tooTall = false;
   bool tooWide = false;
   double ratio = 1;  // device pixels per logical pixel
+
+  SheetPicture() = default;
+  // A picture moved from is empty.
+  SheetPicture(SheetPicture&& other) noexcept { *this = std::move(other); }
+  SheetPicture& operator=(SheetPicture&& other) noexcept {
+    lines = other.lines;
+    columns = other.columns;
+    tooTall = other.tooTall;
+    tooWide = other.tooWide;
+    ratio = other.ratio;
+    bitmap_ = std::move(other.bitmap_);
+    pixels_ = std::exchange(other.pixels_, nullptr);
+    width_ = std::exchange(other.width_, 0);
+    height_ = std::exchange(other.height_, 0);
+    return *this;
+  }
 
   bool Empty() const { return !pixels_; }
   int Width() const { return width_; }
