@@ -16,6 +16,28 @@ inline constexpr int kButtonIds = 2000;
 inline constexpr int kLabelIds = 3000;
 inline constexpr int kGroupIds = 4000;
 
+// The output box's context menu: the edit control's own entries, then the
+// picture entries. A menu's WM_COMMAND has no control handle, a button's has.
+inline constexpr int kMenuIds = 5000;
+enum class MenuCommand : int {
+  Undo = kMenuIds + 1,
+  Cut,
+  Copy,
+  Paste,
+  Delete,
+  SelectAll,
+  CopyPicture,
+  SavePicture,
+};
+
+constexpr int ControlId(MenuCommand command) { return static_cast<int>(command); }
+
+constexpr std::optional<MenuCommand> MenuCommandOfId(int id) {
+  if (id < ControlId(MenuCommand::Undo) || id > ControlId(MenuCommand::SavePicture))
+    return std::nullopt;
+  return static_cast<MenuCommand>(id);
+}
+
 constexpr int ControlId(Box box) { return kBoxIds + NumberOf(box); }
 constexpr int ControlId(Button button) { return kButtonIds + NumberOf(button); }
 

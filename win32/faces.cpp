@@ -83,6 +83,14 @@ Faces ChooseFaces(const std::vector<std::wstring>& installed, const std::wstring
   return faces;
 }
 
+std::wstring ChoosePictureFace(const std::vector<std::wstring>& installed,
+                               const std::wstring& fallback) {
+  const std::wstring face = FirstInstalled(
+      installed,
+      {L"Noto Sans Mono CJK SC", L"Source Han Mono SC", L"NSimSun", L"新宋体", L"SimSun", L"宋体"});
+  return face.empty() ? fallback : face;
+}
+
 const Faces& SystemFaces() {
   static const Faces faces = ChooseFaces(ChineseFaces(), MessageFont(kBaseDpi).lfFaceName);
   return faces;

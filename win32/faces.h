@@ -26,6 +26,12 @@ std::vector<std::wstring> ChineseFaces();
 // Chinese face. The Song face: 宋体 or a stand-in of the same kind.
 Faces ChooseFaces(const std::vector<std::wstring>& installed, const std::wstring& messageFace);
 
+// The face a picture of the sheet is drawn in: Noto Sans Mono CJK SC, whose
+// Latin letters are exactly half as wide as its Chinese characters, else a
+// fixed-pitch Chinese face, else `fallback` (the window's interface face).
+std::wstring ChoosePictureFace(const std::vector<std::wstring>& installed,
+                               const std::wstring& fallback);
+
 // ChooseFaces on this system; looked up once.
 const Faces& SystemFaces();
 

@@ -36,10 +36,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   vormaline::win32::Win32Clipboard clipboard;
   vormaline::win32::ShellLinkOpener links;
   vormaline::win32::Win32MessageBox messages;
+  vormaline::win32::Win32SaveDialog saveDialog;
   vormaline::Services services{clock, clipboard, links, messages};
+  vormaline::win32::PictureServices pictures{clipboard, saveDialog};
   int exitCode = -1;
   {
-    vormaline::win32::Program program(instance, services, place, panels);
+    vormaline::win32::Program program(instance, services, pictures, place, panels);
     if (program.Start()) exitCode = program.Run();
   }
 #if VORMALINE_WEB_PANEL

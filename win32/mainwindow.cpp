@@ -1,6 +1,7 @@
 #include "win32/mainwindow.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <algorithm>
 
@@ -243,6 +244,9 @@ void MainWindow::CreateControls() {
         boxes_.at(index) = handle;
         // No limit: a long roster or sheet must not be cut at 32,767 characters.
         SendMessageW(handle, EM_SETLIMITTEXT, 0, 0);
+        // An edit control's own context menu takes no entries of ours.
+        if (control.number == NumberOf(Box::Output))
+          SetWindowSubclass(handle, OutputBoxProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
         break;
       case layout::Kind::Button:
         buttons_.at(index) = handle;
@@ -490,6 +494,126 @@ void MainWindow::ShowForTyping() {
   SendMessageW(roster, EM_SCROLLCARET, 0, 0);
 }
 
+namespace {
+
+struct MenuEntry {
+  MenuCommand command;
+  const char* caption;  // UTF-8
+};
+
+constexpr MenuEntry kEditEntries[] = {
+    {MenuCommand::Undo, "撤销(&U)"},   {MenuCommand::Cut, "剪切(&T)"},
+    {MenuCommand::Copy, "复制(&C)"},   {MenuCommand::Paste, "粘贴(&P)"},
+    {MenuCommand::Delete, "删除(&D)"}, {MenuCommand::SelectAll, "全选(&A)"},
+};
+constexpr MenuEntry kPictureEntries[] = {
+    {MenuCommand::CopyPicture, "复制为图片(&I)"},
+    {MenuCommand::SavePicture, "保存为图片(&S)…"},
+};
+
+void AddEntry(HMENU menu, const MenuEntry& entry, bool enabled) {
+  AppendMenuW(menu, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED),
+              UINT_PTR(ControlId(entry.command)), WideFromUtf8(entry.caption).c_str());
+}
+
+}  // namespace
+
+HMENU MainWindow::OutputMenu() const {
+  HWND box = Control(Box::Output);
+  HMENU menu = CreatePopupMenu();
+  if (!box || !menu) return menu;
+  DWORD start = 0, end = 0;
+  SendMessageW(box, EM_GETSEL, WPARAM(&start), LPARAM(&end));
+  const DWORD length = DWORD(GetWindowTextLengthW(box));
+  const bool selection = start != end;
+  const bool writable = !(GetWindowLongW(box, GWL_STYLE) & ES_READONLY);
+  // In kEditEntries' order, as the edit control enables its own entries.
+  const bool enabled[std::size(kEditEntries)] = {
+      writable && SendMessageW(box, EM_CANUNDO, 0, 0) != 0,
+      writable && selection,
+      selection,
+      writable && IsClipboardFormatAvailable(CF_UNICODETEXT),
+      writable && selection,
+      length > 0 && !(start == 0 && end == length),
+  };
+  for (std::size_t i = 0; i < std::size(kEditEntries); ++i) {
+    AddEntry(menu, kEditEntries[i], enabled[i]);
+    // Grouped as the control's own menu groups them.
+    if (kEditEntries[i].command == MenuCommand::Undo ||
+        kEditEntries[i].command == MenuCommand::Delete)
+      AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  }
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  for (const MenuEntry& entry : kPictureEntries) AddEntry(menu, entry, length > 0);
+  return menu;
+}
+
+// At the pointer; from the keyboard (Shift+F10, the menu key) at the caret
+// when it is in view, else at the box's corner.
+void MainWindow::ShowOutputMenu(LPARAM place) {
+  HWND box = Control(Box::Output);
+  if (GetFocus() != box) SetFocus(box);
+  POINT at{GET_X_LPARAM(place), GET_Y_LPARAM(place)};
+  if (place == -1) {
+    RECT inside{};
+    GetClientRect(box, &inside);
+    POINT caret{};
+    if (!GetCaretPos(&caret) || !PtInRect(&inside, caret)) caret = {0, 0};
+    at = caret;
+    ClientToScreen(box, &at);
+  }
+  HMENU menu = OutputMenu();
+  if (!menu) return;
+  TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y, 0, window_,
+                 nullptr);
+  DestroyMenu(menu);
+}
+
+void MainWindow::RunMenuCommand(MenuCommand command) {
+  HWND box = Control(Box::Output);
+  switch (command) {
+    case MenuCommand::Undo:
+      SendMessageW(box, WM_UNDO, 0, 0);
+      break;
+    case MenuCommand::Cut:
+      SendMessageW(box, WM_CUT, 0, 0);
+      break;
+    case MenuCommand::Copy:
+      SendMessageW(box, WM_COPY, 0, 0);
+      break;
+    case MenuCommand::Paste:
+      SendMessageW(box, WM_PASTE, 0, 0);
+      break;
+    case MenuCommand::Delete:
+      SendMessageW(box, WM_CLEAR, 0, 0);
+      break;
+    case MenuCommand::SelectAll:
+      SendMessageW(box, EM_SETSEL, 0, -1);
+      break;
+    case MenuCommand::CopyPicture:
+      if (onPictureEntry_) onPictureEntry_(PictureEntry::Copy);
+      break;
+    case MenuCommand::SavePicture:
+      if (onPictureEntry_) onPictureEntry_(PictureEntry::Save);
+      break;
+  }
+}
+
+LRESULT CALLBACK MainWindow::OutputBoxProcedure(HWND box, UINT message, WPARAM wParam,
+                                                LPARAM lParam, UINT_PTR id, DWORD_PTR self) {
+  switch (message) {
+    case WM_CONTEXTMENU:
+      reinterpret_cast<MainWindow*>(self)->ShowOutputMenu(lParam);
+      return 0;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(box, OutputBoxProcedure, id);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(box, message, wParam, lParam);
+}
+
 void MainWindow::Later(std::function<void()> task) {
   if (!window_) return;
   later_.push_back(std::move(task));
@@ -552,6 +676,12 @@ LRESULT CALLBACK MainWindow::Procedure(HWND window, UINT message, WPARAM wParam,
 LRESULT MainWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
+      if (HIWORD(wParam) == 0 && !lParam) {
+        if (const auto command = MenuCommandOfId(LOWORD(wParam))) {
+          RunMenuCommand(*command);
+          return 0;
+        }
+      }
       if (HIWORD(wParam) == BN_CLICKED && lParam) {
         if (const auto button = ButtonOfId(LOWORD(wParam)); button && onClick_) onClick_(*button);
         return 0;

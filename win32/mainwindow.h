@@ -15,9 +15,13 @@
 #include "ui/layout.h"
 #include "ui/webpanel.h"
 #include "ui/window.h"
+#include "win32/controlids.h"
 #include "win32/webpanel.h"
 
 namespace vormaline::win32 {
+
+// The picture entries of the output box's context menu.
+enum class PictureEntry { Copy, Save };
 
 // The program's only window, built from the layout table (ui/layout.cpp) with
 // the system's own controls. The rest of the program reaches its boxes and
@@ -51,6 +55,10 @@ class MainWindow : public Window {
   void OnClick(std::function<void(Button)> command) { onClick_ = std::move(command); }
   // Runs once, when the window accepts a close, while every control still exists.
   void OnClosing(std::function<void()> handler) { onClosing_ = std::move(handler); }
+  // Runs `command` when a picture entry of the output box's menu is chosen.
+  void OnPictureEntry(std::function<void(PictureEntry)> command) {
+    onPictureEntry_ = std::move(command);
+  }
   // Runs when the session ends for sure (WM_ENDSESSION): no box may show then.
   void OnSessionEnd(std::function<void()> handler) { onSessionEnd_ = std::move(handler); }
 
@@ -73,6 +81,12 @@ class MainWindow : public Window {
   // made (the reason is the factory's).
   HWND AttachPanel(WebPanelFactory& panels, const WebPanelSettings& settings);
   HWND Panel() const { return panel_; }
+
+  // The output box's context menu as it would pop up now: the edit
+  // control's entries, enabled as the control itself enables them, then the
+  // picture entries, enabled when the box holds text. Its WM_COMMANDs go to
+  // the window. The caller destroys it.
+  HMENU OutputMenu() const;
 
   HWND Handle() const { return window_; }
   HWND Control(Box box) const { return boxes_[std::size_t(IndexOf(box))]; }
@@ -98,6 +112,10 @@ class MainWindow : public Window {
   void Activated(WPARAM wParam);
   void DpiChanged(UINT dpi, const RECT& suggested);
   void ShowEditText(Box box, const std::wstring& text);
+  static LRESULT CALLBACK OutputBoxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam,
+                                             UINT_PTR id, DWORD_PTR self);
+  void ShowOutputMenu(LPARAM place);
+  void RunMenuCommand(MenuCommand command);
 
   HINSTANCE instance_;
   HWND window_ = nullptr;
@@ -122,6 +140,7 @@ class MainWindow : public Window {
   std::function<void(Button)> onClick_;
   std::function<void()> onClosing_;
   std::function<void()> onSessionEnd_;
+  std::function<void(PictureEntry)> onPictureEntry_;
 };
 
 }  // namespace vormaline::win32

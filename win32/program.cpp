@@ -17,10 +17,11 @@ class EndingSession : public SessionInteraction {
 
 }  // namespace
 
-Program::Program(HINSTANCE instance, Services& services, SettingsPlace place,
-                 WebPanelFactory* panels)
+Program::Program(HINSTANCE instance, Services& services, PictureServices& pictures,
+                 SettingsPlace place, WebPanelFactory* panels)
     : instance_(instance),
       services_(services),
+      pictures_(pictures),
       panels_(panels),
       place_(std::move(place)),
       settings_(place_.file) {}
@@ -36,6 +37,8 @@ bool Program::Start() {
   if (!window_) return false;
   life_ = std::make_unique<Lifecycle>(*window_, settings_, services_);
   window_->OnClick([this](Button button) { RunCommand(button, *window_, settings_, services_); });
+  pictureCommands_ = std::make_unique<PictureCommands>(*window_, services_, pictures_);
+  window_->OnPictureEntry([this](PictureEntry entry) { pictureCommands_->Run(entry); });
   window_->OnClosing([this] { life_->SaveOnce(); });
   window_->OnSessionEnd([this] {
     EndingSession session;

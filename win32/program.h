@@ -10,6 +10,8 @@
 #include "ui/lifecycle.h"
 #include "ui/services.h"
 #include "win32/mainwindow.h"
+#include "win32/picturecommands.h"
+#include "win32/pictureservices.h"
 #include "win32/webpanel.h"
 
 namespace vormaline::win32 {
@@ -21,9 +23,10 @@ namespace vormaline::win32 {
 class Program {
  public:
   // The settings file at `place`, prepared (its folder made, an
-  // administrator's seed copied) by the start-up handler. `panels`: where the
-  // web panel comes from; null in a build without it.
-  Program(HINSTANCE instance, Services& services, SettingsPlace place,
+  // administrator's seed copied) by the start-up handler. `pictures`: the
+  // picture entries' clipboard and save dialog. `panels`: where the web
+  // panel comes from; null in a build without it.
+  Program(HINSTANCE instance, Services& services, PictureServices& pictures, SettingsPlace place,
           WebPanelFactory* panels = nullptr);
   ~Program();
 
@@ -50,11 +53,13 @@ class Program {
 
   HINSTANCE instance_;
   Services& services_;
+  PictureServices& pictures_;
   WebPanelFactory* panels_;
   SettingsPlace place_;
   SettingsFile settings_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<Lifecycle> life_;
+  std::unique_ptr<PictureCommands> pictureCommands_;
 };
 
 // One message of the loop: the window's own keys first, else translated and

@@ -7,6 +7,10 @@ namespace vormaline::win32 {
 // wchar_t is UTF-16 on Windows: the codec's text goes over unchanged.
 std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
 
+std::string GbkFromWide(std::wstring_view text) {
+  return gb18030::FromUtf16(std::u16string(text.begin(), text.end()));
+}
+
 std::wstring WideFromGbk(std::string_view gbk) { return Wide(gb18030::ToUtf16(gbk)); }
 
 std::wstring WideFromUtf8(std::string_view utf8) {

@@ -12,6 +12,8 @@ namespace vormaline::win32 {
 std::wstring WideFromGbk(std::string_view gbk);
 std::wstring WideFromUtf8(std::string_view utf8);
 std::wstring Wide(std::u16string_view text);
+// A system text (a path, an error message) as the program's GBK bytes.
+std::string GbkFromWide(std::wstring_view text);
 
 // A shown text ('\n' between lines) as an edit control holds it (CR LF).
 std::wstring EditText(std::u16string_view shown);

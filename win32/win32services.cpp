@@ -1,10 +1,14 @@
 #include "win32/win32services.h"
 
+#include <commdlg.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <cstring>
+#include <cwchar>
 #include <cwctype>
 
+#include "win32/pngfile.h"
 #include "win32/widetext.h"
 
 namespace vormaline::win32 {
@@ -27,6 +31,36 @@ HGLOBAL GlobalCopy(const void* bytes, std::size_t size) {
 void Put(UINT format, const void* bytes, std::size_t size) {
   HGLOBAL memory = GlobalCopy(bytes, size);
   if (memory && !SetClipboardData(format, memory)) GlobalFree(memory);
+}
+
+// The picture as a device-independent bitmap: its header and its rows,
+// bottom-up as every reader of CF_DIB takes them; null on failure.
+HGLOBAL DibOf(const SheetPicture& picture) {
+  const std::size_t row = std::size_t(picture.Width()) * sizeof(std::uint32_t);
+  const std::size_t size = sizeof(BITMAPINFOHEADER) + row * std::size_t(picture.Height());
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
+  if (!memory) return nullptr;
+  auto* target = static_cast<BYTE*>(GlobalLock(memory));
+  if (!target) {
+    GlobalFree(memory);
+    return nullptr;
+  }
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = picture.Width();
+  header.biHeight = picture.Height();
+  header.biPlanes = 1;
+  header.biBitCount = 32;
+  header.biCompression = BI_RGB;
+  header.biSizeImage = DWORD(row * std::size_t(picture.Height()));
+  std::memcpy(target, &header, sizeof header);
+  BYTE* rows = target + sizeof header;
+  for (int y = 0; y < picture.Height(); ++y) {
+    std::memcpy(rows + std::size_t(picture.Height() - 1 - y) * row,
+                picture.Pixels() + std::size_t(y) * std::size_t(picture.Width()), row);
+  }
+  GlobalUnlock(memory);
+  return memory;
 }
 
 // Another program may hold the clipboard for a moment.
@@ -74,6 +108,27 @@ void Win32Clipboard::PutText(std::string_view gbk) {
   CloseClipboard();
 }
 
+void Win32Clipboard::PutPicture(const SheetPicture& picture) {
+  if (picture.Empty()) return;
+  // Made before the clipboard is opened, so that no other program waits on
+  // the encoder. Readers without PNG still take the bitmap.
+  std::string png;
+  if (FAILED(EncodePng(picture, png))) png.clear();
+  HGLOBAL dib = DibOf(picture);
+  if (!dib) return;
+  if (!OpenClipboardFor(owner_)) {
+    GlobalFree(dib);
+    return;
+  }
+  if (EmptyClipboard()) {
+    if (!SetClipboardData(CF_DIB, dib)) GlobalFree(dib);
+    if (!png.empty()) Put(RegisterClipboardFormatW(kPngFormat), png.data(), png.size());
+  } else {
+    GlobalFree(dib);
+  }
+  CloseClipboard();
+}
+
 std::wstring AddressToUrl(std::string_view gbk) {
   std::wstring address = WideFromGbk(gbk);
   while (!address.empty() && std::iswspace(address.front())) address.erase(address.begin());
@@ -93,6 +148,47 @@ void Win32MessageBox::Warn(std::string_view titleGbk, std::string_view textGbk) 
   HWND owner = GetActiveWindow();
   MessageBoxW(owner, WideFromGbk(textGbk).c_str(), WideFromGbk(titleGbk).c_str(),
               MB_OK | MB_ICONWARNING | (owner ? 0 : MB_TASKMODAL));
+}
+
+}  // namespace vormaline::win32
+
+namespace vormaline::win32 {
+
+std::filesystem::path Win32SaveDialog::AskSaveFile(HWND owner, std::string_view titleGbk,
+                                                   const std::filesystem::path& proposed) {
+  // Room for a long path; the dialog writes the chosen one here.
+  std::wstring file = proposed.filename().wstring();
+  file.resize(32768, L'\0');
+  const std::wstring folder = proposed.parent_path().wstring();
+  const std::wstring title = WideFromGbk(titleGbk);
+  std::wstring filter = WideFromUtf8("PNG 图片 (*.png)");
+  filter.push_back(L'\0');
+  filter += L"*.png";
+  filter.push_back(L'\0');
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = filter.c_str();  // ends in two nulls with the string's own
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = file.data();
+  dialog.nMaxFile = DWORD(file.size());
+  dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+  dialog.lpstrTitle = title.c_str();
+  dialog.lpstrDefExt = L"png";
+  dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
+                 OFN_NOCHANGEDIR | OFN_ENABLESIZING;
+  if (!GetSaveFileNameW(&dialog)) return {};
+  file.resize(std::wcslen(file.c_str()));
+  return file;
+}
+
+std::filesystem::path PicturesFolder() {
+  wchar_t path[MAX_PATH];
+  for (int folder : {CSIDL_MYPICTURES, CSIDL_PROFILE}) {
+    if (SUCCEEDED(SHGetFolderPathW(nullptr, folder, nullptr, SHGFP_TYPE_CURRENT, path)))
+      return path;
+  }
+  return {};
 }
 
 }  // namespace vormaline::win32

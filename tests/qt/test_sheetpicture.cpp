@@ -5,6 +5,7 @@
 #include "qt/gbktext.h"
 #include "qt/sheetpicture.h"
 #include "support/files.h"
+#include "support/picturecases.h"
 
 namespace {
 
@@ -58,31 +59,34 @@ class SheetPictureTest : public QObject {
  private slots:
   void bannerBoxCloses_data() {
     QTest::addColumn<QByteArray>("fixture");
+    QTest::addColumn<int>("lines");
     QTest::addColumn<int>("columns");
-    QTest::newRow("seeded sheet") << QByteArray("seeded_sheet.txt") << 44;
-    QTest::newRow("mixed clan names") << QByteArray("tricky_names_sheet.txt") << 44;
+    for (const vormaline::test::BannerCase& sheet : vormaline::test::kBannerCases)
+      QTest::newRow(sheet.name) << QByteArray(sheet.fixture) << sheet.lines << sheet.columns;
   }
   void bannerBoxCloses() {
     QFETCH(QByteArray, fixture);
+    QFETCH(int, lines);
     QFETCH(int, columns);
     const SheetPicture picture = DrawSheetPictureGbk(Fixture(fixture.constData()), 1);
     QVERIFY(!picture.image.isNull());
+    QCOMPARE(picture.lines, lines);
     QCOMPARE(picture.columns, columns);
-    const QStringList lines =
+    const QStringList texts =
         vormaline::SheetPictureLines(vormaline::FromGbk(Fixture(fixture.constData())));
-    for (int line = 0; line < 3; ++line) {
+    for (int line = 0; line < vormaline::test::kBannerLines; ++line) {
       int cells = 0;
-      for (char32_t c : lines[line].toUcs4()) cells += vormaline::CellsOf(c);
-      QCOMPARE(cells, 44);
+      for (char32_t c : texts[line].toUcs4()) cells += vormaline::CellsOf(c);
+      QCOMPARE(cells, vormaline::test::kBannerCells);
     }
 
     // The three box lines are 44 cells each; a closed box has its sides in
     // the same columns on all three, symmetric within those 44 cells.
     const qreal halfCell = SheetGrid().cellWidth * picture.image.devicePixelRatio() / 2;
     const qreal boxLeft = CellX(picture, 0);
-    const qreal boxRight = CellX(picture, 44);
+    const qreal boxRight = CellX(picture, vormaline::test::kBannerCells);
     std::vector<Ink> box;
-    for (int line = 0; line < 3; ++line) {
+    for (int line = 0; line < vormaline::test::kBannerLines; ++line) {
       const std::optional<Ink> ink = InkOf(picture, line);
       QVERIFY(ink.has_value());
       QVERIFY2(ink->left >= boxLeft && ink->right < boxRight,
@@ -122,9 +126,8 @@ class SheetPictureTest : public QObject {
   void sizeFollowsTheCells_data() {
     QTest::addColumn<qreal>("screenRatio");
     QTest::addColumn<qreal>("ratio");
-    QTest::newRow("plain screen, drawn at 2") << qreal(1) << qreal(2);
-    QTest::newRow("fractional screen, drawn at 2") << qreal(1.25) << qreal(2);
-    QTest::newRow("dense screen, drawn at 3") << qreal(3) << qreal(3);
+    for (const vormaline::test::ScaleCase& scale : vormaline::test::kScaleCases)
+      QTest::newRow(scale.name) << qreal(scale.screenRatio) << qreal(scale.ratio);
   }
   void sizeFollowsTheCells() {
     QFETCH(qreal, screenRatio);
@@ -160,7 +163,8 @@ class SheetPictureTest : public QObject {
     const SheetPicture tooTall = DrawSheetPicture(QStringLiteral("x\n").repeated(most + 1), 2);
     QVERIFY(tooTall.image.isNull());
     QVERIFY(tooTall.tooTall);
-    QVERIFY(!vormaline::SheetPictureLimitMessage(tooTall).empty());
+    QVERIFY(vormaline::SheetPictureLimitMessage(tooTall).find(
+                vormaline::test::TooLongWords(most + 1)) != std::string::npos);
     QCOMPARE(tooTall.lines, most + 1);
 
     const int widest = vormaline::kSheetPictureMaxPixels / cell - 2;
@@ -168,6 +172,8 @@ class SheetPictureTest : public QObject {
     QVERIFY(tooWide.image.isNull());
     QVERIFY(tooWide.tooWide);
     QCOMPARE(tooWide.columns, widest + 1);
+    QVERIFY(vormaline::SheetPictureLimitMessage(tooWide).find(
+                vormaline::test::TooWideWords(widest + 1)) != std::string::npos);
   }
 };
 

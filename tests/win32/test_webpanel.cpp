@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "picturefakes.h"
 #include "support/fakes.h"
 #include "support/files.h"
 #include "ui/addresses.h"
@@ -135,7 +136,7 @@ class OleThread : public ::testing::Test {
   }
 
   bool Start(WebPanelFactory& panels) {
-    program_ = std::make_unique<Program>(GetModuleHandleW(nullptr), fakes_.services,
+    program_ = std::make_unique<Program>(GetModuleHandleW(nullptr), fakes_.services, pictures_,
                                          SettingsPlace{folder_.settings(), {}, true}, &panels);
     return program_->Start();
   }
@@ -148,6 +149,9 @@ class OleThread : public ::testing::Test {
   }
 
   test::TempFolder folder_;
+  fakes::FakePictureClipboard pictureClipboard_;
+  fakes::FakeSaveDialog saveDialog_;
+  PictureServices pictures_{pictureClipboard_, saveDialog_};
   fakes::FakeServices fakes_;
   std::unique_ptr<Program> program_;
 };

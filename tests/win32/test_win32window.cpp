@@ -8,18 +8,25 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "picturefakes.h"
+#include "pngreader.h"
 #include "settings/settingsfile.h"
 #include "settings/settingskeys.h"
 #include "support/fakes.h"
 #include "support/files.h"
+#include "support/picturecases.h"
+#include "ui/pictureplan.h"
 #include "win32/controlids.h"
 #include "win32/mainwindow.h"
 #include "win32/program.h"
+#include "win32/sheetpicture.h"
+#include "win32/widetext.h"
 #include "win32/win32services.h"
 
 namespace vormaline::win32 {
@@ -66,12 +73,14 @@ class WatchingLinks : public LinkOpener {
 // Records each warning and whether the window was still there to show it over.
 class WatchingMessages : public MessageBoxService {
  public:
-  void Warn(std::string_view title, std::string_view) override {
+  void Warn(std::string_view title, std::string_view text) override {
     titles.emplace_back(title);
+    texts.emplace_back(text);
     HWND window = MainHandle();
     windowThere.push_back(window && IsWindowVisible(window));
   }
   std::vector<std::string> titles;
+  std::vector<std::string> texts;
   std::vector<bool> windowThere;
 };
 
@@ -92,7 +101,7 @@ class WindowTest : public ::testing::Test {
     links_ = std::make_unique<WatchingLinks>(file);
     services_ =
         std::make_unique<Services>(Services{fakes_.clock, fakes_.clipboard, *links_, messages_});
-    program_ = std::make_unique<Program>(GetModuleHandleW(nullptr), *services_,
+    program_ = std::make_unique<Program>(GetModuleHandleW(nullptr), *services_, pictures_,
                                          SettingsPlace{file, {}, true});
     ASSERT_TRUE(program_->Start());
     Pump();
@@ -148,6 +157,9 @@ class WindowTest : public ::testing::Test {
   std::unique_ptr<WatchingLinks> links_;
   WatchingMessages messages_;
   std::unique_ptr<Services> services_;
+  Win32Clipboard pictureClipboard_;
+  fakes::FakeSaveDialog saveDialog_;
+  PictureServices pictures_{pictureClipboard_, saveDialog_};
   std::unique_ptr<Program> program_;
   int quitCode_ = -1;
 };
@@ -802,6 +814,248 @@ INSTANTIATE_TEST_SUITE_P(Win32, SessionEnd,
                          [](const ::testing::TestParamInfo<SessionCase>& info) {
                            return info.param.name;
                          });
+
+// ---- the output box's menu and its pictures ------------------------------------
+
+// The entries of a menu: caption ("-" for a separator) and whether enabled.
+std::vector<std::pair<std::wstring, bool>> Entries(HMENU menu) {
+  std::vector<std::pair<std::wstring, bool>> entries;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    const UINT state = GetMenuState(menu, UINT(i), MF_BYPOSITION);
+    wchar_t caption[64] = L"-";
+    if (!(state & MF_SEPARATOR)) GetMenuStringW(menu, UINT(i), caption, 64, MF_BYPOSITION);
+    entries.emplace_back(caption, !(state & (MF_GRAYED | MF_SEPARATOR)));
+  }
+  return entries;
+}
+
+void RunEntry(MainWindow& window, MenuCommand command) {
+  SendMessageW(window.Handle(), WM_COMMAND, MAKEWPARAM(ControlId(command), 0), 0);
+}
+
+void EmptyTheClipboard() {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+}
+
+// Which entry is enabled when: OutputMenuStates below.
+TEST_F(WindowTest, OutputMenuHasTheEditEntriesThenThePictureEntries) {
+  Start();
+  HMENU menu = window().OutputMenu();
+  std::vector<std::wstring> captions;
+  for (const auto& entry : Entries(menu)) captions.push_back(entry.first);
+  DestroyMenu(menu);
+  const std::vector<std::wstring> expected = {
+      L"撤销(&U)", L"-",        L"剪切(&T)", L"复制(&C)",       L"粘贴(&P)",       L"删除(&D)",
+      L"-",        L"全选(&A)", L"-",        L"复制为图片(&I)", L"保存为图片(&S)…"};
+  EXPECT_EQ(captions, expected);
+}
+
+// Which entries are enabled, in the menu's order: undo, cut, copy, paste,
+// delete, select all, copy as picture, save as picture ('+' enabled).
+struct MenuCase {
+  const char* name;
+  const char* text;
+  int selectionStart;
+  int selectionEnd;
+  bool readOnly;
+  bool typed;        // a character typed, so that there is something to undo
+  bool textToPaste;  // text on the clipboard
+  const char* enabled;
+};
+
+TEST_F(WindowTest, OutputMenuEnablesEntriesAsTheEditControlDoes) {
+  const MenuCase cases[] = {{"Selection", "abc", 0, 2, false, false, true, "-+++++++"},
+                            {"NoSelection", "abc", 1, 1, false, false, true, "---+-+++"},
+                            {"NothingToPaste", "abc", 1, 1, false, false, false, "-----+++"},
+                            {"AllSelected", "abc", 0, -1, false, false, false, "-++-+-++"},
+                            {"Typed", "abc", 0, 0, false, true, false, "+----+++"},
+                            {"ReadOnly", "abc", 0, 2, true, true, true, "--+--+++"},
+                            {"Empty", "", 0, 0, false, false, true, "---+----"}};
+  Start();
+  HWND box = window().Control(Box::Output);
+  for (const MenuCase& c : cases) {
+    window().SetText(Box::Output, c.text);
+    SendMessageW(box, EM_SETREADONLY, FALSE, 0);
+    if (c.typed) SendMessageW(box, WM_CHAR, L'y', 1);
+    SendMessageW(box, EM_SETREADONLY, c.readOnly, 0);
+    SendMessageW(box, EM_SETSEL, WPARAM(c.selectionStart), LPARAM(c.selectionEnd));
+    if (c.textToPaste) {
+      pictureClipboard_.PutText("x");
+    } else {
+      EmptyTheClipboard();
+    }
+    HMENU menu = window().OutputMenu();
+    std::string enabled;
+    for (const auto& [caption, on] : Entries(menu)) {
+      if (caption != L"-") enabled += on ? '+' : '-';
+    }
+    DestroyMenu(menu);
+    EXPECT_EQ(enabled, c.enabled) << c.name;
+  }
+}
+
+TEST_F(WindowTest, EditEntriesWorkOnTheOutputBox) {
+  Start();
+  window().SetText(Box::Output, "\xBC\xD7 1:0");  // 甲 1:0
+  RunEntry(window(), MenuCommand::SelectAll);
+  RunEntry(window(), MenuCommand::Copy);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  const std::wstring copied = data ? static_cast<const wchar_t*>(GlobalLock(data)) : L"";
+  if (data) GlobalUnlock(data);
+  CloseClipboard();
+  EXPECT_EQ(copied, L"甲 1:0");
+  RunEntry(window(), MenuCommand::Delete);
+  EXPECT_EQ(window().Text(Box::Output), "");
+  RunEntry(window(), MenuCommand::Undo);
+  EXPECT_EQ(window().Text(Box::Output), "\xBC\xD7 1:0");
+  SendMessageW(window().Control(Box::Output), EM_SETSEL, 2, 5);
+  RunEntry(window(), MenuCommand::Cut);
+  RunEntry(window(), MenuCommand::Paste);
+  RunEntry(window(), MenuCommand::Paste);
+  EXPECT_EQ(window().Text(Box::Output), "\xBC\xD7 1:01:0");
+}
+
+// The right button and the menu key both pop up this menu, not the edit
+// control's own: read from the open menu, then closed.
+TEST_F(WindowTest, TheBoxPopsUpThisMenu) {
+  Start();
+  window().SetText(Box::Output, Fixture("seeded_sheet.txt"));
+  HWND box = window().Control(Box::Output);
+  static int shownEntries;
+  static RECT shownAt;
+  for (LPARAM place : {LPARAM(-1), MAKELPARAM(400, 300)}) {
+    shownEntries = -1;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+      HWND popup = FindWindowW(L"#32768", nullptr);
+      if (!popup || !IsWindowVisible(popup)) return;
+      HMENU menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+      shownEntries = GetMenuItemCount(menu);
+      GetWindowRect(popup, &shownAt);
+      EndMenu();
+    });
+    SendMessageW(box, WM_CONTEXTMENU, WPARAM(box), place);
+    KillTimer(nullptr, timer);
+    Pump();
+    EXPECT_EQ(shownEntries, 11) << place;
+    if (place == -1) {
+      // At the caret, at the start of the box's text.
+      RECT inside;
+      GetWindowRect(box, &inside);
+      EXPECT_TRUE(PtInRect(&inside, POINT{shownAt.left, shownAt.top})) << shownAt.left;
+    } else {
+      EXPECT_EQ(shownAt.left, 400);
+      EXPECT_EQ(shownAt.top, 300);
+    }
+  }
+  EXPECT_EQ(GetFocus(), box);
+}
+
+std::string ClipboardData(UINT format) {
+  HANDLE data = GetClipboardData(format);
+  if (!data) return {};
+  const auto* bytes = static_cast<const char*>(GlobalLock(data));
+  std::string copy(bytes, GlobalSize(data));
+  GlobalUnlock(data);
+  return copy;
+}
+
+TEST_F(WindowTest, CopyAsPicturePutsABitmapAndAPng) {
+  Start();
+  window().SetText(Box::Output, Fixture("seeded_sheet.txt"));
+  // A score typed into the sheet is drawn with it.
+  HWND box = window().Control(Box::Output);
+  SendMessageW(box, EM_SETSEL, 0, 0);
+  SendMessageW(box, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"3:2"));
+  const SheetPicture expected =
+      DrawSheetPicture(window().Text(Box::Output), double(PrefixDpi()) / 96);
+  ASSERT_FALSE(expected.Empty());
+  RunEntry(window(), MenuCommand::CopyPicture);
+
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  const std::string dib = ClipboardData(CF_DIB);
+  const std::string png = ClipboardData(RegisterClipboardFormatW(L"PNG"));
+  CloseClipboard();
+  ASSERT_GE(dib.size(), sizeof(BITMAPINFOHEADER));
+  BITMAPINFOHEADER header;
+  std::memcpy(&header, dib.data(), sizeof header);
+  EXPECT_EQ(header.biWidth, expected.Width());
+  EXPECT_EQ(std::abs(header.biHeight), expected.Height());
+  EXPECT_EQ(header.biBitCount, 32);
+  EXPECT_GE(dib.size(), sizeof header + std::size_t(expected.Width()) * expected.Height() * 4);
+  const test::DecodedPicture read = test::DecodePng(png);
+  ASSERT_TRUE(read.ok);
+  ASSERT_EQ(read.width, expected.Width());
+  ASSERT_EQ(read.height, expected.Height());
+  EXPECT_TRUE(std::equal(read.pixels.begin(), read.pixels.end(), expected.Pixels()));
+  EXPECT_TRUE(messages_.titles.empty());
+}
+
+TEST_F(WindowTest, SaveAsPictureProposesANameAndRemembersTheFolder) {
+  Start();
+  window().SetText(Box::Output, Fixture("seeded_sheet.txt"));
+  const std::filesystem::path name = L"对阵表-20240305-0807.png";  // the fake clock's time
+  const std::filesystem::path first = folder_.path() / L"a.png";
+  saveDialog_.answer = first;
+  RunEntry(window(), MenuCommand::SavePicture);
+  ASSERT_EQ(saveDialog_.asked.size(), 1u);
+  EXPECT_EQ(saveDialog_.asked[0], PicturesFolder() / name);
+  const SheetPicture expected =
+      DrawSheetPicture(Fixture("seeded_sheet.txt"), double(PrefixDpi()) / 96);
+  const std::string saved = ReadBytes(first);
+  const test::DecodedPicture read = test::DecodePng(saved);
+  ASSERT_TRUE(read.ok);
+  EXPECT_EQ(read.width, expected.Width());
+  EXPECT_EQ(read.height, expected.Height());
+  EXPECT_EQ(read.Pixel(0, 0), 0xFFFFFFFFu);
+  EXPECT_TRUE(std::equal(read.pixels.begin(), read.pixels.end(), expected.Pixels()));
+
+  // Cancelled: nothing written, and the folder stays the last one saved in.
+  saveDialog_.answer.clear();
+  RunEntry(window(), MenuCommand::SavePicture);
+  ASSERT_EQ(saveDialog_.asked.size(), 2u);
+  EXPECT_EQ(saveDialog_.asked[1], folder_.path() / name);
+  EXPECT_TRUE(messages_.titles.empty());
+
+  // A folder that cannot be written: the user is told why, the picture
+  // saved before keeps its bytes.
+  const std::filesystem::path gone = folder_.path() / L"gone" / L"a.png";
+  saveDialog_.answer = gone;
+  RunEntry(window(), MenuCommand::SavePicture);
+  ASSERT_EQ(messages_.texts.size(), 1u);
+  EXPECT_EQ(messages_.titles[0], "\xB1\xA3\xB4\xE6\xCE\xAA\xCD\xBC\xC6\xAC");  // 保存为图片
+  // 无法保存图片 <path> 原因：
+  const std::string told = messages_.texts[0];
+  const std::string path = GbkFromWide(gone.wstring());
+  EXPECT_EQ(told.rfind("\xCE\xDE\xB7\xA8\xB1\xA3\xB4\xE6\xCD\xBC\xC6\xAC\n" + path +
+                           "\n\n\xD4\xAD\xD2\xF2\xA3\xBA",
+                       0),
+            0u)
+      << told;
+  EXPECT_GT(told.size(), path.size() + 24);  // a reason follows
+  EXPECT_EQ(ReadBytes(first), saved);
+  EXPECT_FALSE(std::filesystem::exists(gone.parent_path()));
+  EXPECT_EQ(saveDialog_.asked.at(2), folder_.path() / name);
+}
+
+TEST_F(WindowTest, APictureTooLongIsRefusedWithItsReason) {
+  Start();
+  const int lines = kSheetPictureMaxPixels / SheetGrid().lineHeight;
+  std::string text;
+  for (int i = 0; i < lines; ++i) text += "x\r\n";
+  window().SetText(Box::Output, text);
+  EmptyTheClipboard();
+  RunEntry(window(), MenuCommand::CopyPicture);
+  RunEntry(window(), MenuCommand::SavePicture);
+  EXPECT_TRUE(saveDialog_.asked.empty());
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+  ASSERT_EQ(messages_.texts.size(), 2u);
+  EXPECT_EQ(messages_.titles[0], "\xB8\xB4\xD6\xC6\xCE\xAA\xCD\xBC\xC6\xAC");  // 复制为图片
+  for (const std::string& told : messages_.texts)
+    EXPECT_NE(told.find(test::TooLongWords(lines)), std::string::npos) << told;
+}
 
 // ---- services -----------------------------------------------------------------
 
