@@ -15,6 +15,7 @@ namespace vormaline::win32 {
 struct Faces {
   std::wstring interface;  // every control without a face of its own
   std::wstring song;       // the "VS" badge and 按钮8: 宋体 or the nearest installed
+  bool guessed = false;    // none of the wanted faces was installed for one of them
 };
 
 // The installed faces with simplified Chinese, as the system names them,

@@ -183,8 +183,9 @@ std::unique_ptr<MainWindow> MainWindow::Create(HINSTANCE instance) {
   }
   window->dpi_ = WindowDpi(window->window_);
   window->LoadIcons();
+  window->SizeWindow();
+  window->MakeFonts();
   window->CreateControls();
-  window->ApplyScale();
 
   // Centred on the primary screen, each free margin halved.
   MONITORINFO monitor{};
@@ -230,11 +231,16 @@ void MainWindow::CreateControls() {
     }
     const ControlStyle style = StyleOf(control);
     const std::wstring caption = control.caption ? WideFromUtf8(control.caption) : std::wstring();
-    HWND handle = CreateWindowExW(
-        style.exStyle, style.className, caption.c_str(), style.style, 0, 0, 0, 0, window_,
-        reinterpret_cast<HMENU>(INT_PTR(ControlId(control))), instance_, nullptr);
+    // Made where and as they stay: placing and dressing them afterwards would
+    // cost the start as much again.
+    const RECT place = ScaledPlace(WindowPlace(control), dpi_);
+    HWND handle =
+        CreateWindowExW(style.exStyle, style.className, caption.c_str(), style.style, place.left,
+                        place.top, place.right - place.left, place.bottom - place.top, window_,
+                        reinterpret_cast<HMENU>(INT_PTR(ControlId(control))), instance_, nullptr);
     if (!handle) continue;
     rows_.emplace_back(handle, &control);
+    SetControlFont(handle, control, false);
     const auto index = std::size_t(control.number - 1);
     switch (control.kind) {
       case layout::Kind::GroupBox:
@@ -267,23 +273,40 @@ void MainWindow::MakeFonts() {
                               Scale(kBadgeRoom, dpi_));
   songFont_ = MakeFont(faces.song, kSongButtonPixels, false, dpi_);
   // The controls take the new fonts before the old ones go.
-  for (const auto& [handle, row] : rows_) {
-    HFONT font = interfaceFont_;
-    if (row->face == layout::Face::VsBadge) font = badgeFont_;
-    if (row->face == layout::Face::SongSmall) font = songFont_;
-    SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    // A new font brings the font's own margins; a multi-line box has none,
-    // so that the usage text's framed title, 22 full-width characters, fits
-    // the output box's width as one line.
-    if (row->kind == layout::Kind::TextEdit)
-      SendMessageW(handle, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0));
-  }
+  for (const auto& [handle, row] : rows_) SetControlFont(handle, *row, true);
   for (HFONT font : old) {
     if (font) DeleteObject(font);
   }
 }
 
+void MainWindow::SetControlFont(HWND control, const layout::Control& row, bool redraw) {
+  HFONT font = interfaceFont_;
+  if (row.face == layout::Face::VsBadge) font = badgeFont_;
+  if (row.face == layout::Face::SongSmall) font = songFont_;
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
+  // A new font brings the font's own margins; a multi-line box has none,
+  // so that the usage text's framed title, 22 full-width characters, fits
+  // the output box's width as one line.
+  if (row.kind == layout::Kind::TextEdit)
+    SendMessageW(control, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0));
+}
+
 void MainWindow::ApplyScale() {
+  SizeWindow();
+  for (const auto& [handle, row] : rows_) {
+    const RECT place = ScaledPlace(WindowPlace(*row), dpi_);
+    SetWindowPos(handle, nullptr, place.left, place.top, place.right - place.left,
+                 place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (panel_) {
+    const RECT place = ScaledPlace(layout::kWebPanelPlace, dpi_);
+    SetWindowPos(panel_, nullptr, place.left, place.top, place.right - place.left,
+                 place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  MakeFonts();
+}
+
+void MainWindow::SizeWindow() {
   const SIZE client{Scale(layout::kClientWidth, dpi_), Scale(layout::kClientHeight, dpi_)};
   const SIZE outer = OuterSize(client, kStyle, kExStyle, dpi_);
   SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy,
@@ -297,19 +320,6 @@ void MainWindow::ApplyScale() {
     SetWindowPos(window_, nullptr, 0, 0, outer.cx + client.cx - got.right,
                  outer.cy + client.cy - got.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-  for (const auto& [handle, row] : rows_) {
-    const layout::Rect place = WindowPlace(*row);
-    const int left = Scale(place.x, dpi_);
-    const int top = Scale(place.y, dpi_);
-    SetWindowPos(handle, nullptr, left, top, Scale(place.x + place.width, dpi_) - left,
-                 Scale(place.y + place.height, dpi_) - top, SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-  if (panel_) {
-    const RECT place = ScaledPlace(layout::kWebPanelPlace, dpi_);
-    SetWindowPos(panel_, nullptr, place.left, place.top, place.right - place.left,
-                 place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-  MakeFonts();
 }
 
 const layout::Control* MainWindow::RowOf(HWND control) const {
@@ -485,6 +495,10 @@ bool MainWindow::PreTranslate(const MSG& message) {
 
 void MainWindow::ShowForTyping() {
   ShowWindow(window_, SW_SHOW);
+  // From now on the window's own painting (the group boxes) leaves its
+  // controls alone. Not before: a window that clips its controls has every
+  // control erased while it is shown, and so appears only after that.
+  SetWindowLongPtrW(window_, GWL_STYLE, GetWindowLongPtrW(window_, GWL_STYLE) | WS_CLIPCHILDREN);
   UpdateWindow(window_);
   SetForegroundWindow(window_);
   HWND roster = Control(Box::FirstRoster);

@@ -32,9 +32,7 @@ enum class PictureEntry { Copy, Save };
 // (frame and coloured caption) under them.
 class MainWindow : public Window {
  public:
-  // The window's own painting (the group boxes) leaves its controls alone.
-  static constexpr DWORD kStyle =
-      WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+  static constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
   static constexpr DWORD kExStyle = 0;
 
   // Builds the hidden window with all its controls, at its place centred on
@@ -101,7 +99,9 @@ class MainWindow : public Window {
 
   void CreateControls();
   void ApplyScale();  // places, sizes and faces at dpi_
+  void SizeWindow();  // the window's own size at dpi_
   void MakeFonts();
+  void SetControlFont(HWND control, const layout::Control& row, bool redraw);
   void Paint(HDC dc);
   const layout::Control* RowOf(HWND control) const;
   HBRUSH Brush(layout::Rgb colour);
