@@ -152,12 +152,7 @@ SheetPicture DrawSheetPictureGbk(std::string_view gbk, qreal screenRatio) {
 }
 
 std::string SheetPictureLimitMessage(const SheetPicture& picture) {
-  PicturePlan plan;
-  plan.lines = picture.lines;
-  plan.columns = picture.columns;
-  plan.tooTall = picture.tooTall;
-  plan.tooWide = picture.tooWide;
-  return PictureLimitMessage(plan);
+  return PictureLimitMessageOf(picture);
 }
 
 }  // namespace vormaline

@@ -41,6 +41,18 @@ PicturePlan PlanPicture(int lines, int columns, int cellWidth, int lineHeight, d
 // What to tell the user when a picture failed for its size (GBK); empty when it fits.
 std::string PictureLimitMessage(const PicturePlan& plan);
 
+// The same for a front end's drawn picture, which tells its lines, columns
+// and limits in fields of the same names.
+template <typename Picture>
+std::string PictureLimitMessageOf(const Picture& picture) {
+  PicturePlan plan;
+  plan.lines = picture.lines;
+  plan.columns = picture.columns;
+  plan.tooTall = picture.tooTall;
+  plan.tooWide = picture.tooWide;
+  return PictureLimitMessage(plan);
+}
+
 // The name the save proposes, GBK: 对阵表-20240305-0807.png
 std::string DefaultPictureName(const LocalTime& time);
 

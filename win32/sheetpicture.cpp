@@ -194,12 +194,7 @@ SheetPicture DrawSheetPicture(std::string_view gbk, double screenRatio) {
 }
 
 std::string SheetPictureLimitMessage(const SheetPicture& picture) {
-  PicturePlan plan;
-  plan.lines = picture.lines;
-  plan.columns = picture.columns;
-  plan.tooTall = picture.tooTall;
-  plan.tooWide = picture.tooWide;
-  return PictureLimitMessage(plan);
+  return PictureLimitMessageOf(picture);
 }
 
 }  // namespace vormaline::win32
