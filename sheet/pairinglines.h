@@ -61,49 +61,6 @@ inline const char* FindLf(const char* p, const char* end) {
   return p;
 }
 
-// The names of a roster text one at a time. No character takes CR or LF into
-// it (a lead byte without a valid trail byte stands alone), so every line end
-// splits, whatever bytes come before it. Empty names keep their place; a
-// final separator adds no empty name.
-class NameCursor {
- public:
-  explicit NameCursor(RosterLines roster)
-      : next_(roster.text.data()),
-        end_(roster.text.data() + roster.text.size()),
-        lfAlone_(roster.ends == LineEnds::kLfOrCrLf) {}
-
-  // The next name as [begin, stop); false when there is none left.
-  bool Next(const char*& begin, const char*& stop) {
-    if (next_ >= end_) return false;
-    begin = next_;
-    const char* from = next_;  // a known character start
-    for (;;) {
-      const char* lf = FindLf(from, end_);
-      if (lf == end_) {
-        stop = next_ = end_;
-        return true;
-      }
-      // CR and LF always begin a character: no lead byte takes them.
-      if (lf > from && lf[-1] == '\r') {
-        stop = lf - 1;
-        next_ = lf + 1;
-        return true;
-      }
-      if (lfAlone_) {
-        stop = lf;
-        next_ = lf + 1;
-        return true;
-      }
-      from = lf + 1;  // an LF alone, where only CR LF ends a line
-    }
-  }
-
- private:
-  const char* next_;
-  const char* end_;
-  bool lfAlone_;
-};
-
 // A line number and its mark 、, counted up in decimal digits in place.
 class LineNumber {
  public:
@@ -146,20 +103,67 @@ inline char* CopyName(char* to, const char* from, const char* fromEnd, std::size
 
 }  // namespace pairing_detail
 
+// The names of a roster text one at a time. No character takes CR or LF into
+// it (a lead byte without a valid trail byte stands alone), so every line end
+// splits, whatever bytes come before it. Empty names keep their place; a
+// final separator adds no empty name.
+class NameCursor {
+ public:
+  explicit NameCursor(RosterLines roster)
+      : next_(roster.text.data()),
+        end_(roster.text.data() + roster.text.size()),
+        lfAlone_(roster.ends == LineEnds::kLfOrCrLf) {}
+
+  // The next name as [begin, stop); false when there is none left.
+  bool Next(const char*& begin, const char*& stop) {
+    using pairing_detail::FindLf;
+    if (next_ >= end_) return false;
+    begin = next_;
+    const char* from = next_;  // a known character start
+    for (;;) {
+      const char* lf = FindLf(from, end_);
+      if (lf == end_) {
+        stop = next_ = end_;
+        return true;
+      }
+      // CR and LF always begin a character: no lead byte takes them.
+      if (lf > from && lf[-1] == '\r') {
+        stop = lf - 1;
+        next_ = lf + 1;
+        return true;
+      }
+      if (lfAlone_) {
+        stop = lf;
+        next_ = lf + 1;
+        return true;
+      }
+      from = lf + 1;  // an LF alone, where only CR LF ends a line
+    }
+  }
+  // Where the bytes readable behind the names given end.
+  const char* readableEnd() const { return end_; }
+
+ private:
+  const char* next_;
+  const char* end_;
+  bool lfAlone_;
+};
+
 // Spare room a sink must give beyond a line's length, for fixed-size copies.
 inline constexpr std::size_t kPairingLineSlack = 32;
 
-// Writes the pairing lines of two rosters, "N、first []VS[] second" with
-// CR LF, for as many lines as the longer roster has names. `sink` gives room:
-// `char* Reserve(std::size_t n)` returns space for `n` bytes (a line's length
-// plus kPairingLineSlack), and `Commit(char* end)` takes the line that ends there.
-template <typename Sink>
-void WritePairingLines(RosterLines first, RosterLines second, Sink& sink) {
+// Writes the pairing lines of two rosters' names, "N、first []VS[] second"
+// with CR LF, for as many lines as the longer roster has names. Each roster
+// gives its names as NameCursor does: `bool Next(const char*& begin, const
+// char*& stop)`, and `const char* readableEnd()`, the end of the bytes that
+// may be read behind the last name given (a short name is copied sixteen
+// bytes at once). `sink` gives room: `char* Reserve(std::size_t n)` returns
+// space for `n` bytes (a line's length plus kPairingLineSlack), and
+// `Commit(char* end)` takes the line that ends there.
+template <typename FirstNames, typename SecondNames, typename Sink>
+void WritePairingNames(FirstNames& a, SecondNames& b, Sink& sink) {
   using namespace pairing_detail;
   constexpr std::string_view kPairing = " []VS[] ";
-  NameCursor a(first), b(second);
-  const char* const aEnd = first.text.data() + first.text.size();
-  const char* const bEnd = second.text.data() + second.text.size();
   LineNumber number;
   for (;;) {
     const char *a0 = nullptr, *a1 = nullptr, *b0 = nullptr, *b1 = nullptr;
@@ -172,14 +176,21 @@ void WritePairingLines(RosterLines first, RosterLines second, Sink& sink) {
         sink.Reserve(number.size() + aSize + kPairing.size() + bSize + 2 + kPairingLineSlack);
     std::memcpy(out, number.data(), LineNumber::kCopy);
     out += number.size();
-    out = CopyName(out, a0, aEnd, aSize);
+    out = CopyName(out, a0, a.readableEnd(), aSize);
     std::memcpy(out, kPairing.data(), kPairing.size());
     out += kPairing.size();
-    out = CopyName(out, b0, bEnd, bSize);
+    out = CopyName(out, b0, b.readableEnd(), bSize);
     std::memcpy(out, "\r\n", 2);
     sink.Commit(out + 2);
     number.Increment();
   }
+}
+
+// The same for two roster texts.
+template <typename Sink>
+void WritePairingLines(RosterLines first, RosterLines second, Sink& sink) {
+  NameCursor a(first), b(second);
+  WritePairingNames(a, b, sink);
 }
 
 }  // namespace vormaline

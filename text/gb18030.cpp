@@ -301,17 +301,6 @@ size_t StrictUtf8Length(const unsigned char* p, const unsigned char* end) {
   return 0;
 }
 
-bool IsUtf8(std::string_view text) {
-  auto p = Bytes(text);
-  const auto end = p + text.size();
-  while ((p = SkipAscii(p, end)) < end) {
-    const size_t n = StrictUtf8Length(p, end);
-    if (n == 0) return false;
-    p += n;
-  }
-  return true;
-}
-
 namespace {
 
 #if defined(__SSE2__)
@@ -403,16 +392,95 @@ inline bool ReadBlock(const unsigned char*& p, char*& o) {
   return true;
 }
 
+// Passes over the 64 bytes at `p` (a character start; 65 bytes readable) when
+// they hold only ASCII and well-formed three-byte characters, the whole of
+// most roster files, up to a three-byte character cut by the block's end;
+// false, with `p` left alone, otherwise. The same masks as ReadBlock, without
+// its table look-ups: a file is checked whole before any of it is used.
+inline bool SkipWellFormedBlock(const unsigned char*& p) {
+  uint64_t high = 0, lead3 = 0, cont = 0, bad = 0;
+  for (int at = 0; at < 64; at += 16) {
+    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1));
+    high |= Bits(b0, at);
+    lead3 |= Bits(_mm_cmpeq_epi8(_mm_and_si128(b0, _mm_set1_epi8(static_cast<char>(0xF0))),
+                                 _mm_set1_epi8(static_cast<char>(0xE0))),
+                  at);
+    cont |= Bits(_mm_cmpeq_epi8(_mm_and_si128(b0, _mm_set1_epi8(static_cast<char>(0xC0))),
+                                _mm_set1_epi8(static_cast<char>(0x80))),
+                 at);
+    // E0 before 80 to 9F is an overlong form, ED before A0 to BF a surrogate.
+    const __m128i nextBelowA0 =
+        _mm_cmpeq_epi8(_mm_min_epu8(b1, _mm_set1_epi8(static_cast<char>(0x9F))), b1);
+    const __m128i e0 = _mm_cmpeq_epi8(b0, _mm_set1_epi8(static_cast<char>(0xE0)));
+    const __m128i ed = _mm_cmpeq_epi8(b0, _mm_set1_epi8(static_cast<char>(0xED)));
+    bad |=
+        Bits(_mm_or_si128(_mm_and_si128(e0, nextBelowA0), _mm_andnot_si128(nextBelowA0, ed)), at);
+  }
+  if ((lead3 | cont) != high || cont != (lead3 << 1 | lead3 << 2) || bad != 0) return false;
+  // A character beginning in the last two bytes ends beyond the block.
+  p += (lead3 >> 62 & 1) != 0 ? 62 : (lead3 >> 63) != 0 ? 63 : 64;
+  return true;
+}
+
 #endif
 
+// Converts from `p` until `stop` (a character may run past it, never past
+// `end`); false at a byte that begins no well-formed character.
+bool ConvertWellFormed(const unsigned char*& p, const unsigned char* stop, const unsigned char* end,
+                       char*& o) {
+  constexpr std::ptrdiff_t kBlock = 64;
+  while (p < stop) {
+#if defined(__SSE2__)
+    if (end - p >= kBlock + 2 && ReadBlock(p, o)) continue;
+#endif
+    // A block's worth, one character at a time.
+    const auto blockEnd = p + std::min(kBlock, end - p);
+    do {
+      if (*p < 0x80) {
+        *o++ = static_cast<char>(*p++);
+        continue;
+      }
+      const size_t length = StrictUtf8Length(p, end);
+      if (length == 0) return false;
+      o += Encode(Utf8Value(p, length), o);
+      p += length;
+    } while (p < blockEnd);
+  }
+  return true;
+}
+
 }  // namespace
+
+bool IsUtf8(std::string_view text) {
+  auto p = Bytes(text);
+  const auto end = p + text.size();
+  while (p < end) {
+#if defined(__SSE2__)
+    if (end - p >= 65 && SkipWellFormedBlock(p)) continue;
+#endif
+    // A block's worth, one character at a time.
+    const auto blockEnd = p + std::min<std::ptrdiff_t>(64, end - p);
+    do {
+      const size_t n = *p < 0x80 ? 1 : StrictUtf8Length(p, end);
+      if (n == 0) return false;
+      p += n;
+    } while (p < blockEnd);
+  }
+  return true;
+}
+
+char* FromWellFormedUtf8(std::string_view utf8, char* out) {
+  auto p = Bytes(utf8);
+  const auto end = p + utf8.size();
+  return ConvertWellFormed(p, end, end, out) ? out : nullptr;
+}
 
 std::optional<std::string> FromWellFormedUtf8(std::string_view utf8) {
   // A character takes at most twice as many bytes in GB18030 as in UTF-8 (two
   // UTF-8 bytes can become four), so the output is written through a pointer
   // into a buffer of that size, cut to length at the end. The buffer is sized
   // a slice of input at a time, so that only pages written are touched.
-  constexpr std::ptrdiff_t kBlock = 64;
   std::string out;
   out.reserve(utf8.size() * 2);
   size_t used = 0;
@@ -422,26 +490,10 @@ std::optional<std::string> FromWellFormedUtf8(std::string_view utf8) {
     constexpr std::ptrdiff_t kSlice = 1 << 15;
     // A block may run a block and a character past the slice's end.
     const auto stop = p + std::min(end - p, kSlice);
-    const size_t need = used + 2 * static_cast<size_t>(stop - p + kBlock + 4);
+    const size_t need = used + 2 * static_cast<size_t>(stop - p + 64 + 4);
     if (out.size() < need) out.resize(std::max(need, std::min(out.capacity(), need + 2 * kSlice)));
     char* o = out.data() + used;
-    while (p < stop) {
-#if defined(__SSE2__)
-      if (end - p >= kBlock + 2 && ReadBlock(p, o)) continue;
-#endif
-      // A block's worth, one character at a time.
-      const auto blockEnd = p + std::min(kBlock, end - p);
-      do {
-        if (*p < 0x80) {
-          *o++ = static_cast<char>(*p++);
-          continue;
-        }
-        const size_t length = StrictUtf8Length(p, end);
-        if (length == 0) return std::nullopt;
-        o += Encode(Utf8Value(p, length), o);
-        p += length;
-      } while (p < blockEnd);
-    }
+    if (!ConvertWellFormed(p, stop, end, o)) return std::nullopt;
     used = static_cast<size_t>(o - out.data());
   }
   out.resize(used);
