@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VORMALINE_WIDE_READER 1
 #endif
 
 namespace vormaline::gb18030 {
@@ -127,7 +132,7 @@ inline Decoded Decode(const unsigned char* p, const unsigned char* end) {
 // in the order written (first | second << 8), else 0. A two-byte code's
 // second byte is never 0, so a value above 0xFF is a two-byte code.
 struct TwoByteCodes {
-  uint16_t code[0x10000];
+  uint16_t code[0x10000 + 1];  // one more: a gathering reader reads four bytes an entry
 };
 
 constexpr TwoByteCodes MakeTwoByteCodes() {
@@ -425,14 +430,147 @@ inline bool SkipWellFormedBlock(const unsigned char*& p) {
 
 #endif
 
+#if defined(VORMALINE_WIDE_READER)
+#define VORMALINE_WIDE __attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi2,popcnt")))
+
+// ReadBlock with AVX-512, where the processor has it: the characters of the
+// block are packed together and their codes gathered sixteen at a time, so
+// that no step is left a character, where ReadBlock spends most of its time.
+// Word indexes for moving 16-bit values between words and double words.
+struct WideShuffles {
+  alignas(64) uint16_t widenLow[32];   // words 0-15 to double words
+  alignas(64) uint16_t widenHigh[32];  // words 16-31 to double words
+  alignas(64) uint16_t narrow[32];     // the low words of two vectors' double words
+};
+constexpr WideShuffles kWideShuffles = [] {
+  WideShuffles s{};
+  for (uint16_t k = 0; k < 16; ++k) {
+    s.widenLow[2 * k] = k;
+    s.widenHigh[2 * k] = static_cast<uint16_t>(16 + k);
+    s.narrow[k] = static_cast<uint16_t>(2 * k);
+    s.narrow[16 + k] = static_cast<uint16_t>(32 + 2 * k);
+  }
+  return s;
+}();
+
+// The table index of a character beginning at each of the 32 bytes at `p`,
+// were it ASCII or three bytes long.
+VORMALINE_WIDE inline __m512i Indexes32(const unsigned char* p) {
+  auto widen = [p](int k) VORMALINE_WIDE {
+    return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k)));
+  };
+  const __m512i c0 = widen(0), c1 = widen(1), c2 = widen(2);
+  const __m512i three = _mm512_or_si512(
+      _mm512_or_si512(_mm512_slli_epi16(_mm512_and_si512(c0, _mm512_set1_epi16(0x0F)), 12),
+                      _mm512_slli_epi16(_mm512_and_si512(c1, _mm512_set1_epi16(0x3F)), 6)),
+      _mm512_and_si512(c2, _mm512_set1_epi16(0x3F)));
+  const __mmask32 ascii = _mm512_cmplt_epu16_mask(c0, _mm512_set1_epi16(0x80));
+  return _mm512_mask_blend_epi16(ascii, three, c0);
+}
+
+// Writes the codes of the characters at `starts` among the 32 indexes at
+// `w`: false when one has none of one or two bytes.
+VORMALINE_WIDE inline bool WriteCodes32(__m512i index, uint32_t starts, char*& w) {
+  const int n = __builtin_popcount(starts);
+  const __m512i packed = _mm512_maskz_compress_epi16(starts, index);
+  const auto* table = reinterpret_cast<const int*>(kTwoByteCodesOf.code);
+  auto gather = [&](const uint16_t* widen) VORMALINE_WIDE {
+    const __m512i at = _mm512_maskz_permutexvar_epi16(
+        0x55555555u, _mm512_load_si512(reinterpret_cast<const __m512i*>(widen)), packed);
+    return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, at, table, 2);
+  };
+  const __m512i low = gather(kWideShuffles.widenLow);
+  const __m512i high = n > 16 ? gather(kWideShuffles.widenHigh) : _mm512_setzero_si512();
+  const __m512i codes = _mm512_permutex2var_epi16(
+      low, _mm512_load_si512(reinterpret_cast<const __m512i*>(kWideShuffles.narrow)), high);
+  const __mmask32 valid = static_cast<__mmask32>((uint64_t{1} << n) - 1);
+  if (_mm512_mask_cmpeq_epi16_mask(valid, codes, _mm512_setzero_si512()) != 0) return false;
+  const __mmask32 two = _mm512_mask_cmpgt_epu16_mask(valid, codes, _mm512_set1_epi16(0xFF));
+  const uint64_t bytes =
+      _pdep_u64(valid, 0x5555555555555555ull) | _pdep_u64(two, 0xAAAAAAAAAAAAAAAAull);
+  _mm512_storeu_si512(w, _mm512_maskz_compress_epi8(bytes, codes));
+  w += __builtin_popcountll(bytes);
+  return true;
+}
+
+// ReadBlock's contract; the output may be written up to 128 bytes ahead.
+VORMALINE_WIDE bool ReadBlockWide(const unsigned char*& p, char*& o) {
+  const __m512i b0 = _mm512_loadu_si512(p);
+  const __m512i b1 = _mm512_loadu_si512(p + 1);
+  const uint64_t high = _mm512_movepi8_mask(b0);
+  const uint64_t lead3 =
+      _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, _mm512_set1_epi8(static_cast<char>(0xF0))),
+                             _mm512_set1_epi8(static_cast<char>(0xE0)));
+  const uint64_t cont =
+      _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, _mm512_set1_epi8(static_cast<char>(0xC0))),
+                             _mm512_set1_epi8(static_cast<char>(0x80)));
+  const uint64_t overlong = _mm512_mask_cmplt_epu8_mask(
+      _mm512_cmpeq_epi8_mask(b0, _mm512_set1_epi8(static_cast<char>(0xE0))), b1,
+      _mm512_set1_epi8(static_cast<char>(0xA0)));
+  if ((lead3 | cont) != high || cont != (lead3 << 1 | lead3 << 2) || overlong != 0) return false;
+  const uint64_t begins = ~cont;
+  const uint64_t starts = begins & ((uint64_t{1} << 62) - 1);
+  char* w = o;
+  if (!WriteCodes32(Indexes32(p), static_cast<uint32_t>(starts), w) ||
+      !WriteCodes32(Indexes32(p + 32), static_cast<uint32_t>(starts >> 32), w))
+    return false;
+  const uint64_t rest = begins >> 62;
+  p += (rest & 1) != 0 ? 62 : (rest & 2) != 0 ? 63 : 64;
+  o = w;
+  return true;
+}
+
+// SkipWellFormedBlock's contract.
+VORMALINE_WIDE bool SkipWellFormedBlockWide(const unsigned char*& p) {
+  const __m512i b0 = _mm512_loadu_si512(p);
+  const __m512i b1 = _mm512_loadu_si512(p + 1);
+  const uint64_t high = _mm512_movepi8_mask(b0);
+  const uint64_t lead3 =
+      _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, _mm512_set1_epi8(static_cast<char>(0xF0))),
+                             _mm512_set1_epi8(static_cast<char>(0xE0)));
+  const uint64_t cont =
+      _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, _mm512_set1_epi8(static_cast<char>(0xC0))),
+                             _mm512_set1_epi8(static_cast<char>(0x80)));
+  // E0 before 80 to 9F is an overlong form, ED before A0 to BF a surrogate.
+  const uint64_t nextBelowA0 =
+      _mm512_cmplt_epu8_mask(b1, _mm512_set1_epi8(static_cast<char>(0xA0)));
+  const uint64_t bad =
+      (_mm512_cmpeq_epi8_mask(b0, _mm512_set1_epi8(static_cast<char>(0xE0))) & nextBelowA0) |
+      (_mm512_cmpeq_epi8_mask(b0, _mm512_set1_epi8(static_cast<char>(0xED))) & ~nextBelowA0);
+  if ((lead3 | cont) != high || cont != (lead3 << 1 | lead3 << 2) || bad != 0) return false;
+  p += (lead3 >> 62 & 1) != 0 ? 62 : (lead3 >> 63) != 0 ? 63 : 64;
+  return true;
+}
+#endif
+
+std::atomic<bool> wideReaderAllowed{true};
+
+bool UseWideReader() {
+#if defined(VORMALINE_WIDE_READER)
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                          __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2");
+  return has && wideReaderAllowed.load(std::memory_order_relaxed);
+#else
+  return false;
+#endif
+}
+
 // Converts from `p` until `stop` (a character may run past it, never past
 // `end`); false at a byte that begins no well-formed character.
-bool ConvertWellFormed(const unsigned char*& p, const unsigned char* stop, const unsigned char* end,
-                       char*& o) {
+template <bool kWide>
+bool ConvertWellFormedWith(const unsigned char*& p, const unsigned char* stop,
+                           const unsigned char* end, char*& o) {
   constexpr std::ptrdiff_t kBlock = 64;
   while (p < stop) {
+#if defined(VORMALINE_WIDE_READER)
+    if constexpr (kWide) {
+      if (end - p >= kBlock + 2 && ReadBlockWide(p, o)) continue;
+    }
+#endif
 #if defined(__SSE2__)
-    if (end - p >= kBlock + 2 && ReadBlock(p, o)) continue;
+    if constexpr (!kWide) {
+      if (end - p >= kBlock + 2 && ReadBlock(p, o)) continue;
+    }
 #endif
     // A block's worth, one character at a time.
     const auto blockEnd = p + std::min(kBlock, end - p);
@@ -450,14 +588,30 @@ bool ConvertWellFormed(const unsigned char*& p, const unsigned char* stop, const
   return true;
 }
 
+bool ConvertWellFormed(const unsigned char*& p, const unsigned char* stop, const unsigned char* end,
+                       char*& o) {
+  return UseWideReader() ? ConvertWellFormedWith<true>(p, stop, end, o)
+                         : ConvertWellFormedWith<false>(p, stop, end, o);
+}
+
 }  // namespace
 
-bool IsUtf8(std::string_view text) {
+namespace {
+
+template <bool kWide>
+bool IsUtf8With(std::string_view text) {
   auto p = Bytes(text);
   const auto end = p + text.size();
   while (p < end) {
+#if defined(VORMALINE_WIDE_READER)
+    if constexpr (kWide) {
+      if (end - p >= 65 && SkipWellFormedBlockWide(p)) continue;
+    }
+#endif
 #if defined(__SSE2__)
-    if (end - p >= 65 && SkipWellFormedBlock(p)) continue;
+    if constexpr (!kWide) {
+      if (end - p >= 65 && SkipWellFormedBlock(p)) continue;
+    }
 #endif
     // A block's worth, one character at a time.
     const auto blockEnd = p + std::min<std::ptrdiff_t>(64, end - p);
@@ -469,6 +623,14 @@ bool IsUtf8(std::string_view text) {
   }
   return true;
 }
+
+}  // namespace
+
+bool IsUtf8(std::string_view text) {
+  return UseWideReader() ? IsUtf8With<true>(text) : IsUtf8With<false>(text);
+}
+
+void AllowWideReader(bool allowed) { wideReaderAllowed = allowed; }
 
 char* FromWellFormedUtf8(std::string_view utf8, char* out) {
   auto p = Bytes(utf8);

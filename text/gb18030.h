@@ -48,6 +48,10 @@ constexpr std::size_t WellFormedUtf8Room(std::size_t utf8Size) { return 2 * utf8
 // Whether `text` is strictly well-formed UTF-8.
 bool IsUtf8(std::string_view text);
 
+// Whether the UTF-8 readers above may take long texts with AVX-512 where the
+// processor has it, as they do unless told otherwise: tests try both ways.
+void AllowWideReader(bool allowed);
+
 // Whether reading `gb` and writing what was read gives `gb` again: false when
 // it holds a byte that begins no character or a code that is read but not
 // written (A2E3, the earlier four-byte forms).

@@ -196,9 +196,22 @@ TEST(Gb18030, Utf16UnpairedSurrogateIsReplacement) {
 #undef R
 #undef GR
 
+// The block-wise UTF-8 readers, tried with AVX-512 (where the processor has
+// it) and without.
+class BlockReaders : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { AllowWideReader(GetParam()); }
+  void TearDown() override { AllowWideReader(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Gb18030, BlockReaders, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Widest" : "Sse2";
+                         });
+
 // Long texts go through the block-wise readers; whatever falls where against
 // the blocks, a text converts as its pieces do.
-TEST(Gb18030, LongTextsConvertAsTheirPieces) {
+TEST_P(BlockReaders, LongTextsConvertAsTheirPieces) {
   struct Piece {
     std::string utf8;
     std::string gb;
@@ -253,7 +266,7 @@ TEST(Gb18030, LongTextsConvertAsTheirPieces) {
 // character comes at whichever byte of a block, or across the slices a long
 // text is written in, the text converts as its pieces do, and a broken one is
 // refused.
-TEST(Gb18030, Utf8ReaderAtEveryPositionOfABlock) {
+TEST_P(BlockReaders, Utf8ReaderAtEveryPositionOfABlock) {
   struct Piece {
     std::string utf8;
     std::string gb;

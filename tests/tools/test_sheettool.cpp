@@ -413,9 +413,9 @@ Input LongRosters(const char* name, std::size_t brokenAt = 0) {
 
 // Two long UTF-8 rosters, converted a slice of 32 KiB at a time: Chinese
 // names with ASCII letters, now and then a character of a four-byte code,
-// and one name longer than a slice. With `brokenAt`, the first file holds a
-// byte that is no UTF-8 there, far behind its start: the whole file is then
-// taken for GBK, byte for byte.
+// and one name longer than a slice. With `brokenAt`, each file holds a byte
+// that is no UTF-8 there, far behind its start: the whole file is then taken
+// for GBK, byte for byte.
 Input LongUtf8Rosters(const char* name, std::size_t brokenAt = 0) {
   Input in{name, "", "", "", ""};
   for (std::size_t i = 0; i < 20000; ++i) {
@@ -430,13 +430,16 @@ Input LongUtf8Rosters(const char* name, std::size_t brokenAt = 0) {
       for (int k = 0; k < 20000; ++k) utf8 += "\xE6\x97\xA8";  // 旨
       for (int k = 0; k < 20000; ++k) gb += "\xD6\xBC";
     }
-    if (i == brokenAt && brokenAt != 0) {
+    std::string utf8b = std::string(i % 3, 'b') + "\xE4\xB8\x80\xE6\x97\xA8";  // 一旨
+    std::string gbb = std::string(i % 3, 'b') + "\xD2\xBB\xD6\xBC";
+    if (brokenAt != 0 && i == brokenAt) {
       utf8 += "\xFF";
+      utf8b += "\xE6\x97";  // cut short
     }
     in.firstFile += utf8 + "\n";
     in.firstBox += (brokenAt != 0 ? utf8 : gb) + "\r\n";
-    in.secondFile += std::string(i % 3, 'b') + "\xE4\xB8\x80\xE6\x97\xA8\r\n";  // 一旨
-    in.secondBox += std::string(i % 3, 'b') + "\xD2\xBB\xD6\xBC\r\n";
+    in.secondFile += utf8b + "\r\n";
+    in.secondBox += (brokenAt != 0 ? utf8b : gbb) + "\r\n";
   }
   return in;
 }
