@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -308,6 +309,31 @@ size_t StrictUtf8Length(const unsigned char* p, const unsigned char* end) {
 
 namespace {
 
+// Whether a block of 64 bytes holds only ASCII and three-byte characters,
+// by its masks (one bit a byte: 0x80 or above, the first byte of a
+// three-byte character, a continuing byte, a byte that makes a bad form).
+// The blocks of a text follow each other 64 bytes apart whatever they hold,
+// so that the next block's bytes are read while this one is still checked:
+// `carry` has the bits of this block's first bytes that continue a character
+// begun before it, and becomes the next block's; `next` has those of the two
+// bytes behind the block that continue a character, which a character begun
+// in its last two bytes needs.
+inline bool WellFormedBlock(uint64_t high, uint64_t lead3, uint64_t cont, uint64_t bad,
+                            unsigned next, uint64_t& carry) {
+  const uint64_t out = lead3 >> 62 | lead3 >> 63;  // continued behind the block
+  if ((lead3 | cont) != high || cont != (lead3 << 1 | lead3 << 2 | carry) || bad != 0 ||
+      (out & ~uint64_t{next}) != 0)
+    return false;
+  carry = out;
+  return true;
+}
+
+// The bits of the two bytes behind the block at `p` that continue a character.
+inline unsigned NextContinue(const unsigned char* p) {
+  return static_cast<unsigned>((p[64] & 0xC0) == 0x80) |
+         static_cast<unsigned>((p[65] & 0xC0) == 0x80) << 1;
+}
+
 #if defined(__SSE2__)
 // What the 64 bytes of a block are, sixteen at a time: one bit a byte in the
 // masks, and for every byte the table index of a character beginning there,
@@ -364,22 +390,21 @@ inline void View(const unsigned char* p, BlockView& v) {
   }
 }
 
-// Reads the 64 bytes at `p` (a character start; 66 bytes readable) when they
-// hold only ASCII and three-byte characters with one- or two-byte codes, the
-// whole of most Chinese names; false, with `p` and `o` left alone, otherwise.
-// Every character's table index is worked out for all 64 bytes at once, so
-// that what is left a character is a table look-up: names mix one-byte and
-// three-byte characters at random, which a loop asking byte by byte pays for
-// in mispredicted branches and in loads that wait on each other.
-inline bool ReadBlock(const unsigned char*& p, char*& o) {
+// Reads the 64 bytes at `p` (66 bytes readable) when they hold only ASCII and
+// three-byte characters with one- or two-byte codes, the whole of most
+// Chinese names, and writes the characters that begin there; false, with
+// `carry` and `o` left alone, otherwise. Every character's table index is
+// worked out for all 64 bytes at once, so that what is left a character is
+// a table look-up: names mix one-byte and three-byte characters at random,
+// which a loop asking byte by byte pays for in mispredicted branches and in
+// loads that wait on each other.
+inline bool ReadBlock(const unsigned char* p, uint64_t& carry, char*& o) {
   BlockView v;
   View(p, v);
-  // Every byte from 0x80 is a lead byte or one of the two bytes after one.
-  if ((v.lead3 | v.cont) != v.high || v.cont != (v.lead3 << 1 | v.lead3 << 2) || v.overlong != 0)
+  uint64_t nextCarry = carry;
+  if (!WellFormedBlock(v.high, v.lead3, v.cont, v.overlong, NextContinue(p), nextCarry))
     return false;
-  // The characters that begin in the first 62 bytes end in the block.
-  const uint64_t begins = ~v.cont;
-  uint64_t starts = begins & ((uint64_t{1} << 62) - 1);
+  uint64_t starts = ~v.cont;
   char* w = o;
   // A surrogate or a character of a four-byte code has no entry: 0.
   uint16_t least = 0xFFFF;
@@ -391,18 +416,16 @@ inline bool ReadBlock(const unsigned char*& p, char*& o) {
     w += 1 + ((0xFFu - code) >> 31);  // 2 for a two-byte code, without a branch
   }
   if (least == 0) return false;
-  const uint64_t rest = begins >> 62;
-  p += (rest & 1) != 0 ? 62 : (rest & 2) != 0 ? 63 : 64;
+  carry = nextCarry;
   o = w;
   return true;
 }
 
-// Passes over the 64 bytes at `p` (a character start; 65 bytes readable) when
-// they hold only ASCII and well-formed three-byte characters, the whole of
-// most roster files, up to a three-byte character cut by the block's end;
-// false, with `p` left alone, otherwise. The same masks as ReadBlock, without
-// its table look-ups: a file is checked whole before any of it is used.
-inline bool SkipWellFormedBlock(const unsigned char*& p) {
+// Whether the 64 bytes at `p` (66 bytes readable) hold only ASCII and
+// well-formed three-byte characters, the whole of most roster files, as
+// WellFormedBlock takes `carry`. The same masks as ReadBlock, without its
+// table look-ups: a file is checked whole before any of it is used.
+inline bool CheckBlock(const unsigned char* p, uint64_t& carry) {
   uint64_t high = 0, lead3 = 0, cont = 0, bad = 0;
   for (int at = 0; at < 64; at += 16) {
     const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
@@ -422,10 +445,7 @@ inline bool SkipWellFormedBlock(const unsigned char*& p) {
     bad |=
         Bits(_mm_or_si128(_mm_and_si128(e0, nextBelowA0), _mm_andnot_si128(nextBelowA0, ed)), at);
   }
-  if ((lead3 | cont) != high || cont != (lead3 << 1 | lead3 << 2) || bad != 0) return false;
-  // A character beginning in the last two bytes ends beyond the block.
-  p += (lead3 >> 62 & 1) != 0 ? 62 : (lead3 >> 63) != 0 ? 63 : 64;
-  return true;
+  return WellFormedBlock(high, lead3, cont, bad, NextContinue(p), carry);
 }
 
 #endif
@@ -493,8 +513,8 @@ VORMALINE_WIDE inline bool WriteCodes32(__m512i index, uint32_t starts, char*& w
   return true;
 }
 
-// ReadBlock's contract; the output may be written up to 128 bytes ahead.
-VORMALINE_WIDE bool ReadBlockWide(const unsigned char*& p, char*& o) {
+// ReadBlock's contract; the output may be written up to 96 bytes ahead.
+VORMALINE_WIDE bool ReadBlockWide(const unsigned char* p, uint64_t& carry, char*& o) {
   const __m512i b0 = _mm512_loadu_si512(p);
   const __m512i b1 = _mm512_loadu_si512(p + 1);
   const uint64_t high = _mm512_movepi8_mask(b0);
@@ -507,21 +527,20 @@ VORMALINE_WIDE bool ReadBlockWide(const unsigned char*& p, char*& o) {
   const uint64_t overlong = _mm512_mask_cmplt_epu8_mask(
       _mm512_cmpeq_epi8_mask(b0, _mm512_set1_epi8(static_cast<char>(0xE0))), b1,
       _mm512_set1_epi8(static_cast<char>(0xA0)));
-  if ((lead3 | cont) != high || cont != (lead3 << 1 | lead3 << 2) || overlong != 0) return false;
-  const uint64_t begins = ~cont;
-  const uint64_t starts = begins & ((uint64_t{1} << 62) - 1);
+  uint64_t nextCarry = carry;
+  if (!WellFormedBlock(high, lead3, cont, overlong, NextContinue(p), nextCarry)) return false;
+  const uint64_t starts = ~cont;
   char* w = o;
   if (!WriteCodes32(Indexes32(p), static_cast<uint32_t>(starts), w) ||
       !WriteCodes32(Indexes32(p + 32), static_cast<uint32_t>(starts >> 32), w))
     return false;
-  const uint64_t rest = begins >> 62;
-  p += (rest & 1) != 0 ? 62 : (rest & 2) != 0 ? 63 : 64;
+  carry = nextCarry;
   o = w;
   return true;
 }
 
-// SkipWellFormedBlock's contract.
-VORMALINE_WIDE bool SkipWellFormedBlockWide(const unsigned char*& p) {
+// CheckBlock's contract.
+VORMALINE_WIDE bool CheckBlockWide(const unsigned char* p, uint64_t& carry) {
   const __m512i b0 = _mm512_loadu_si512(p);
   const __m512i b1 = _mm512_loadu_si512(p + 1);
   const uint64_t high = _mm512_movepi8_mask(b0);
@@ -537,9 +556,7 @@ VORMALINE_WIDE bool SkipWellFormedBlockWide(const unsigned char*& p) {
   const uint64_t bad =
       (_mm512_cmpeq_epi8_mask(b0, _mm512_set1_epi8(static_cast<char>(0xE0))) & nextBelowA0) |
       (_mm512_cmpeq_epi8_mask(b0, _mm512_set1_epi8(static_cast<char>(0xED))) & ~nextBelowA0);
-  if ((lead3 | cont) != high || cont != (lead3 << 1 | lead3 << 2) || bad != 0) return false;
-  p += (lead3 >> 62 & 1) != 0 ? 62 : (lead3 >> 63) != 0 ? 63 : 64;
-  return true;
+  return WellFormedBlock(high, lead3, cont, bad, NextContinue(p), carry);
 }
 #endif
 
@@ -561,20 +578,31 @@ template <bool kWide>
 bool ConvertWellFormedWith(const unsigned char*& p, const unsigned char* stop,
                            const unsigned char* end, char*& o) {
   constexpr std::ptrdiff_t kBlock = 64;
+  uint64_t carry = 0;  // the bytes at `p` that continue a character written already
   while (p < stop) {
+    if (end - p >= kBlock + 2) {
 #if defined(VORMALINE_WIDE_READER)
-    if constexpr (kWide) {
-      if (end - p >= kBlock + 2 && ReadBlockWide(p, o)) continue;
-    }
+      if constexpr (kWide) {
+        if (ReadBlockWide(p, carry, o)) {
+          p += kBlock;
+          continue;
+        }
+      }
 #endif
 #if defined(__SSE2__)
-    if constexpr (!kWide) {
-      if (end - p >= kBlock + 2 && ReadBlock(p, o)) continue;
-    }
+      if constexpr (!kWide) {
+        if (ReadBlock(p, carry, o)) {
+          p += kBlock;
+          continue;
+        }
+      }
 #endif
+    }
+    p += std::popcount(carry);
+    carry = 0;
     // A block's worth, one character at a time.
     const auto blockEnd = p + std::min(kBlock, end - p);
-    do {
+    while (p < blockEnd) {
       if (*p < 0x80) {
         *o++ = static_cast<char>(*p++);
         continue;
@@ -583,8 +611,9 @@ bool ConvertWellFormedWith(const unsigned char*& p, const unsigned char* stop,
       if (length == 0) return false;
       o += Encode(Utf8Value(p, length), o);
       p += length;
-    } while (p < blockEnd);
+    }
   }
+  p += std::popcount(carry);
   return true;
 }
 
@@ -602,24 +631,35 @@ template <bool kWide>
 bool IsUtf8With(std::string_view text) {
   auto p = Bytes(text);
   const auto end = p + text.size();
+  uint64_t carry = 0;  // the bytes at `p` that continue a character checked already
   while (p < end) {
+    if (end - p >= 66) {
 #if defined(VORMALINE_WIDE_READER)
-    if constexpr (kWide) {
-      if (end - p >= 65 && SkipWellFormedBlockWide(p)) continue;
-    }
+      if constexpr (kWide) {
+        if (CheckBlockWide(p, carry)) {
+          p += 64;
+          continue;
+        }
+      }
 #endif
 #if defined(__SSE2__)
-    if constexpr (!kWide) {
-      if (end - p >= 65 && SkipWellFormedBlock(p)) continue;
-    }
+      if constexpr (!kWide) {
+        if (CheckBlock(p, carry)) {
+          p += 64;
+          continue;
+        }
+      }
 #endif
+    }
+    p += std::popcount(carry);
+    carry = 0;
     // A block's worth, one character at a time.
     const auto blockEnd = p + std::min<std::ptrdiff_t>(64, end - p);
-    do {
+    while (p < blockEnd) {
       const size_t n = *p < 0x80 ? 1 : StrictUtf8Length(p, end);
       if (n == 0) return false;
       p += n;
-    } while (p < blockEnd);
+    }
   }
   return true;
 }

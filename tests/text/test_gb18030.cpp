@@ -333,12 +333,14 @@ TEST_P(BlockReaders, Utf8ReaderAtEveryPositionOfABlock) {
     ASSERT_EQ(FromWellFormedUtf8(in), std::nullopt) << "at " << at;
     ASSERT_FALSE(IsUtf8(in)) << "at " << at;
   }
-  // A long text is written a slice of 32 KiB at a time: a four-byte
-  // character across the slices' end.
+  // A long text is written a slice of 32 KiB at a time: a four-byte or a
+  // three-byte character across the slices' end.
   const std::string filler(32768 - 8, 'f');
   for (std::size_t shift = 0; shift < 12; ++shift) {
     const std::string head = filler + std::string(shift, 'g');
     EXPECT_EQ(FromWellFormedUtf8(head + "\xF0\x9F\x98\x80" + utf8), head + "\x94\x39\xFC\x36" + gb)
+        << "shift " << shift;
+    EXPECT_EQ(FromWellFormedUtf8(head + "\xE5\xAE\x97" + utf8), head + "\xD7\xDA" + gb)
         << "shift " << shift;
   }
 }
