@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 #endif
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
 #include <immintrin.h>
 #define VORMALINE_WIDE_READER 1
 #endif
@@ -562,10 +563,26 @@ VORMALINE_WIDE bool CheckBlockWide(const unsigned char* p, uint64_t& carry) {
 
 std::atomic<bool> wideReaderAllowed{true};
 
+#if defined(VORMALINE_WIDE_READER)
+// Asked of the processor itself rather than through __builtin_cpu_supports,
+// whose start-up code asks it some twenty questions in every run of the
+// program; in a virtual machine each is a trip to the host.
+bool ProcessorHasWideReader() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (__get_cpuid(1, &a, &b, &c, &d) == 0 || (c & bit_OSXSAVE) == 0) return false;
+  // The system keeps the AVX-512 registers: XMM, YMM, opmask and ZMM state.
+  unsigned low = 0, high = 0;
+  __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+  if ((low & 0xE6) != 0xE6) return false;
+  if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
+  return (b & bit_AVX512F) != 0 && (b & bit_AVX512BW) != 0 && (b & bit_BMI2) != 0 &&
+         (c & bit_AVX512VBMI2) != 0;
+}
+#endif
+
 bool UseWideReader() {
 #if defined(VORMALINE_WIDE_READER)
-  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                          __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi2");
+  static const bool has = ProcessorHasWideReader();
   return has && wideReaderAllowed.load(std::memory_order_relaxed);
 #else
   return false;
