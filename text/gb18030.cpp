@@ -454,9 +454,11 @@ inline bool CheckBlock(const unsigned char* p, uint64_t& carry) {
 #if defined(VORMALINE_WIDE_READER)
 #define VORMALINE_WIDE __attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi2,popcnt")))
 
-// ReadBlock with AVX-512, where the processor has it: the characters of the
-// block are packed together and their codes gathered sixteen at a time, so
+// ReadBlock and CheckBlock with AVX-512, where the processor has it (asked
+// at run time: the program is built for any x86-64). The reader packs the
+// block's characters together and gathers their codes sixteen at a time, so
 // that no step is left a character, where ReadBlock spends most of its time.
+
 // Word indexes for moving 16-bit values between words and double words.
 struct WideShuffles {
   alignas(64) uint16_t widenLow[32];   // words 0-15 to double words
@@ -514,7 +516,7 @@ VORMALINE_WIDE inline bool WriteCodes32(__m512i index, uint32_t starts, char*& w
   return true;
 }
 
-// ReadBlock's contract; the output may be written up to 96 bytes ahead.
+// ReadBlock's contract; up to 96 bytes at `o` may be written over.
 VORMALINE_WIDE bool ReadBlockWide(const unsigned char* p, uint64_t& carry, char*& o) {
   const __m512i b0 = _mm512_loadu_si512(p);
   const __m512i b1 = _mm512_loadu_si512(p + 1);
