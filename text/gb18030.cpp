@@ -2,11 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
+#include <immintrin.h>
+#define VORMALINE_WIDE_READER 1
 #endif
 
 namespace vormaline::gb18030 {
@@ -127,7 +134,7 @@ inline Decoded Decode(const unsigned char* p, const unsigned char* end) {
 // in the order written (first | second << 8), else 0. A two-byte code's
 // second byte is never 0, so a value above 0xFF is a two-byte code.
 struct TwoByteCodes {
-  uint16_t code[0x10000];
+  uint16_t code[0x10000 + 1];  // one more: a gathering reader reads four bytes an entry
 };
 
 constexpr TwoByteCodes MakeTwoByteCodes() {
@@ -301,18 +308,32 @@ size_t StrictUtf8Length(const unsigned char* p, const unsigned char* end) {
   return 0;
 }
 
-bool IsUtf8(std::string_view text) {
-  auto p = Bytes(text);
-  const auto end = p + text.size();
-  while ((p = SkipAscii(p, end)) < end) {
-    const size_t n = StrictUtf8Length(p, end);
-    if (n == 0) return false;
-    p += n;
-  }
+namespace {
+
+// Whether a block of 64 bytes holds only ASCII and three-byte characters,
+// by its masks (one bit a byte: 0x80 or above, the first byte of a
+// three-byte character, a continuing byte, a byte that makes a bad form).
+// The blocks of a text follow each other 64 bytes apart whatever they hold,
+// so that the next block's bytes are read while this one is still checked:
+// `carry` has the bits of this block's first bytes that continue a character
+// begun before it, and becomes the next block's; `next` has those of the two
+// bytes behind the block that continue a character, which a character begun
+// in its last two bytes needs.
+inline bool WellFormedBlock(uint64_t high, uint64_t lead3, uint64_t cont, uint64_t bad,
+                            unsigned next, uint64_t& carry) {
+  const uint64_t out = lead3 >> 62 | lead3 >> 63;  // continued behind the block
+  if ((lead3 | cont) != high || cont != (lead3 << 1 | lead3 << 2 | carry) || bad != 0 ||
+      (out & ~uint64_t{next}) != 0)
+    return false;
+  carry = out;
   return true;
 }
 
-namespace {
+// The bits of the two bytes behind the block at `p` that continue a character.
+inline unsigned NextContinue(const unsigned char* p) {
+  return static_cast<unsigned>((p[64] & 0xC0) == 0x80) |
+         static_cast<unsigned>((p[65] & 0xC0) == 0x80) << 1;
+}
 
 #if defined(__SSE2__)
 // What the 64 bytes of a block are, sixteen at a time: one bit a byte in the
@@ -370,22 +391,21 @@ inline void View(const unsigned char* p, BlockView& v) {
   }
 }
 
-// Reads the 64 bytes at `p` (a character start; 66 bytes readable) when they
-// hold only ASCII and three-byte characters with one- or two-byte codes, the
-// whole of most Chinese names; false, with `p` and `o` left alone, otherwise.
-// Every character's table index is worked out for all 64 bytes at once, so
-// that what is left a character is a table look-up: names mix one-byte and
-// three-byte characters at random, which a loop asking byte by byte pays for
-// in mispredicted branches and in loads that wait on each other.
-inline bool ReadBlock(const unsigned char*& p, char*& o) {
+// Reads the 64 bytes at `p` (66 bytes readable) when they hold only ASCII and
+// three-byte characters with one- or two-byte codes, the whole of most
+// Chinese names, and writes the characters that begin there; false, with
+// `carry` and `o` left alone, otherwise. Every character's table index is
+// worked out for all 64 bytes at once, so that what is left a character is
+// a table look-up: names mix one-byte and three-byte characters at random,
+// which a loop asking byte by byte pays for in mispredicted branches and in
+// loads that wait on each other.
+inline bool ReadBlock(const unsigned char* p, uint64_t& carry, char*& o) {
   BlockView v;
   View(p, v);
-  // Every byte from 0x80 is a lead byte or one of the two bytes after one.
-  if ((v.lead3 | v.cont) != v.high || v.cont != (v.lead3 << 1 | v.lead3 << 2) || v.overlong != 0)
+  uint64_t nextCarry = carry;
+  if (!WellFormedBlock(v.high, v.lead3, v.cont, v.overlong, NextContinue(p), nextCarry))
     return false;
-  // The characters that begin in the first 62 bytes end in the block.
-  const uint64_t begins = ~v.cont;
-  uint64_t starts = begins & ((uint64_t{1} << 62) - 1);
+  uint64_t starts = ~v.cont;
   char* w = o;
   // A surrogate or a character of a four-byte code has no entry: 0.
   uint16_t least = 0xFFFF;
@@ -397,22 +417,291 @@ inline bool ReadBlock(const unsigned char*& p, char*& o) {
     w += 1 + ((0xFFu - code) >> 31);  // 2 for a two-byte code, without a branch
   }
   if (least == 0) return false;
-  const uint64_t rest = begins >> 62;
-  p += (rest & 1) != 0 ? 62 : (rest & 2) != 0 ? 63 : 64;
+  carry = nextCarry;
   o = w;
   return true;
 }
 
+// Whether the 64 bytes at `p` (66 bytes readable) hold only ASCII and
+// well-formed three-byte characters, the whole of most roster files, as
+// WellFormedBlock takes `carry`. The same masks as ReadBlock, without its
+// table look-ups: a file is checked whole before any of it is used.
+inline bool CheckBlock(const unsigned char* p, uint64_t& carry) {
+  uint64_t high = 0, lead3 = 0, cont = 0, bad = 0;
+  for (int at = 0; at < 64; at += 16) {
+    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1));
+    high |= Bits(b0, at);
+    lead3 |= Bits(_mm_cmpeq_epi8(_mm_and_si128(b0, _mm_set1_epi8(static_cast<char>(0xF0))),
+                                 _mm_set1_epi8(static_cast<char>(0xE0))),
+                  at);
+    cont |= Bits(_mm_cmpeq_epi8(_mm_and_si128(b0, _mm_set1_epi8(static_cast<char>(0xC0))),
+                                _mm_set1_epi8(static_cast<char>(0x80))),
+                 at);
+    // E0 before 80 to 9F is an overlong form, ED before A0 to BF a surrogate.
+    const __m128i nextBelowA0 =
+        _mm_cmpeq_epi8(_mm_min_epu8(b1, _mm_set1_epi8(static_cast<char>(0x9F))), b1);
+    const __m128i e0 = _mm_cmpeq_epi8(b0, _mm_set1_epi8(static_cast<char>(0xE0)));
+    const __m128i ed = _mm_cmpeq_epi8(b0, _mm_set1_epi8(static_cast<char>(0xED)));
+    bad |=
+        Bits(_mm_or_si128(_mm_and_si128(e0, nextBelowA0), _mm_andnot_si128(nextBelowA0, ed)), at);
+  }
+  return WellFormedBlock(high, lead3, cont, bad, NextContinue(p), carry);
+}
+
 #endif
 
+#if defined(VORMALINE_WIDE_READER)
+#define VORMALINE_WIDE __attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi2,popcnt")))
+
+// ReadBlock and CheckBlock with AVX-512, where the processor has it (asked
+// at run time: the program is built for any x86-64). The reader packs the
+// block's characters together and gathers their codes sixteen at a time, so
+// that no step is left a character, where ReadBlock spends most of its time.
+
+// Word indexes for moving 16-bit values between words and double words.
+struct WideShuffles {
+  alignas(64) uint16_t widenLow[32];   // words 0-15 to double words
+  alignas(64) uint16_t widenHigh[32];  // words 16-31 to double words
+  alignas(64) uint16_t narrow[32];     // the low words of two vectors' double words
+};
+constexpr WideShuffles kWideShuffles = [] {
+  WideShuffles s{};
+  for (uint16_t k = 0; k < 16; ++k) {
+    s.widenLow[2 * k] = k;
+    s.widenHigh[2 * k] = static_cast<uint16_t>(16 + k);
+    s.narrow[k] = static_cast<uint16_t>(2 * k);
+    s.narrow[16 + k] = static_cast<uint16_t>(32 + 2 * k);
+  }
+  return s;
+}();
+
+// The table index of a character beginning at each of the 32 bytes at `p`,
+// were it ASCII or three bytes long.
+VORMALINE_WIDE inline __m512i Indexes32(const unsigned char* p) {
+  auto widen = [p](int k) VORMALINE_WIDE {
+    return _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k)));
+  };
+  const __m512i c0 = widen(0), c1 = widen(1), c2 = widen(2);
+  const __m512i three = _mm512_or_si512(
+      _mm512_or_si512(_mm512_slli_epi16(_mm512_and_si512(c0, _mm512_set1_epi16(0x0F)), 12),
+                      _mm512_slli_epi16(_mm512_and_si512(c1, _mm512_set1_epi16(0x3F)), 6)),
+      _mm512_and_si512(c2, _mm512_set1_epi16(0x3F)));
+  const __mmask32 ascii = _mm512_cmplt_epu16_mask(c0, _mm512_set1_epi16(0x80));
+  return _mm512_mask_blend_epi16(ascii, three, c0);
+}
+
+// Writes the codes of the characters at `starts` among the 32 indexes at
+// `w`: false when one has none of one or two bytes.
+VORMALINE_WIDE inline bool WriteCodes32(__m512i index, uint32_t starts, char*& w) {
+  const int n = __builtin_popcount(starts);
+  const __m512i packed = _mm512_maskz_compress_epi16(starts, index);
+  const auto* table = reinterpret_cast<const int*>(kTwoByteCodesOf.code);
+  auto gather = [&](const uint16_t* widen) VORMALINE_WIDE {
+    const __m512i at = _mm512_maskz_permutexvar_epi16(
+        0x55555555u, _mm512_load_si512(reinterpret_cast<const __m512i*>(widen)), packed);
+    return _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), 0xFFFF, at, table, 2);
+  };
+  const __m512i low = gather(kWideShuffles.widenLow);
+  const __m512i high = n > 16 ? gather(kWideShuffles.widenHigh) : _mm512_setzero_si512();
+  const __m512i codes = _mm512_permutex2var_epi16(
+      low, _mm512_load_si512(reinterpret_cast<const __m512i*>(kWideShuffles.narrow)), high);
+  const __mmask32 valid = static_cast<__mmask32>((uint64_t{1} << n) - 1);
+  if (_mm512_mask_cmpeq_epi16_mask(valid, codes, _mm512_setzero_si512()) != 0) return false;
+  const __mmask32 two = _mm512_mask_cmpgt_epu16_mask(valid, codes, _mm512_set1_epi16(0xFF));
+  const uint64_t bytes =
+      _pdep_u64(valid, 0x5555555555555555ull) | _pdep_u64(two, 0xAAAAAAAAAAAAAAAAull);
+  _mm512_storeu_si512(w, _mm512_maskz_compress_epi8(bytes, codes));
+  w += __builtin_popcountll(bytes);
+  return true;
+}
+
+// ReadBlock's contract; up to 96 bytes at `o` may be written over.
+VORMALINE_WIDE bool ReadBlockWide(const unsigned char* p, uint64_t& carry, char*& o) {
+  const __m512i b0 = _mm512_loadu_si512(p);
+  const __m512i b1 = _mm512_loadu_si512(p + 1);
+  const uint64_t high = _mm512_movepi8_mask(b0);
+  const uint64_t lead3 =
+      _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, _mm512_set1_epi8(static_cast<char>(0xF0))),
+                             _mm512_set1_epi8(static_cast<char>(0xE0)));
+  const uint64_t cont =
+      _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, _mm512_set1_epi8(static_cast<char>(0xC0))),
+                             _mm512_set1_epi8(static_cast<char>(0x80)));
+  const uint64_t overlong = _mm512_mask_cmplt_epu8_mask(
+      _mm512_cmpeq_epi8_mask(b0, _mm512_set1_epi8(static_cast<char>(0xE0))), b1,
+      _mm512_set1_epi8(static_cast<char>(0xA0)));
+  uint64_t nextCarry = carry;
+  if (!WellFormedBlock(high, lead3, cont, overlong, NextContinue(p), nextCarry)) return false;
+  const uint64_t starts = ~cont;
+  char* w = o;
+  if (!WriteCodes32(Indexes32(p), static_cast<uint32_t>(starts), w) ||
+      !WriteCodes32(Indexes32(p + 32), static_cast<uint32_t>(starts >> 32), w))
+    return false;
+  carry = nextCarry;
+  o = w;
+  return true;
+}
+
+// CheckBlock's contract.
+VORMALINE_WIDE bool CheckBlockWide(const unsigned char* p, uint64_t& carry) {
+  const __m512i b0 = _mm512_loadu_si512(p);
+  const __m512i b1 = _mm512_loadu_si512(p + 1);
+  const uint64_t high = _mm512_movepi8_mask(b0);
+  const uint64_t lead3 =
+      _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, _mm512_set1_epi8(static_cast<char>(0xF0))),
+                             _mm512_set1_epi8(static_cast<char>(0xE0)));
+  const uint64_t cont =
+      _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, _mm512_set1_epi8(static_cast<char>(0xC0))),
+                             _mm512_set1_epi8(static_cast<char>(0x80)));
+  // E0 before 80 to 9F is an overlong form, ED before A0 to BF a surrogate.
+  const uint64_t nextBelowA0 =
+      _mm512_cmplt_epu8_mask(b1, _mm512_set1_epi8(static_cast<char>(0xA0)));
+  const uint64_t bad =
+      (_mm512_cmpeq_epi8_mask(b0, _mm512_set1_epi8(static_cast<char>(0xE0))) & nextBelowA0) |
+      (_mm512_cmpeq_epi8_mask(b0, _mm512_set1_epi8(static_cast<char>(0xED))) & ~nextBelowA0);
+  return WellFormedBlock(high, lead3, cont, bad, NextContinue(p), carry);
+}
+#endif
+
+std::atomic<bool> wideReaderAllowed{true};
+
+#if defined(VORMALINE_WIDE_READER)
+// Asked of the processor itself rather than through __builtin_cpu_supports,
+// whose start-up code asks it some twenty questions in every run of the
+// program; in a virtual machine each is a trip to the host.
+bool ProcessorHasWideReader() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (__get_cpuid(1, &a, &b, &c, &d) == 0 || (c & bit_OSXSAVE) == 0) return false;
+  // The system keeps the AVX-512 registers: XMM, YMM, opmask and ZMM state.
+  unsigned low = 0, high = 0;
+  __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+  if ((low & 0xE6) != 0xE6) return false;
+  if (__get_cpuid_count(7, 0, &a, &b, &c, &d) == 0) return false;
+  return (b & bit_AVX512F) != 0 && (b & bit_AVX512BW) != 0 && (b & bit_BMI2) != 0 &&
+         (c & bit_AVX512VBMI2) != 0;
+}
+#endif
+
+bool UseWideReader() {
+#if defined(VORMALINE_WIDE_READER)
+  static const bool has = ProcessorHasWideReader();
+  return has && wideReaderAllowed.load(std::memory_order_relaxed);
+#else
+  return false;
+#endif
+}
+
+// Converts from `p` until `stop` (a character may run past it, never past
+// `end`); false at a byte that begins no well-formed character.
+template <bool kWide>
+bool ConvertWellFormedWith(const unsigned char*& p, const unsigned char* stop,
+                           const unsigned char* end, char*& o) {
+  constexpr std::ptrdiff_t kBlock = 64;
+  uint64_t carry = 0;  // the bytes at `p` that continue a character written already
+  while (p < stop) {
+    if (end - p >= kBlock + 2) {
+#if defined(VORMALINE_WIDE_READER)
+      if constexpr (kWide) {
+        if (ReadBlockWide(p, carry, o)) {
+          p += kBlock;
+          continue;
+        }
+      }
+#endif
+#if defined(__SSE2__)
+      if constexpr (!kWide) {
+        if (ReadBlock(p, carry, o)) {
+          p += kBlock;
+          continue;
+        }
+      }
+#endif
+    }
+    p += std::popcount(carry);
+    carry = 0;
+    // A block's worth, one character at a time.
+    const auto blockEnd = p + std::min(kBlock, end - p);
+    while (p < blockEnd) {
+      if (*p < 0x80) {
+        *o++ = static_cast<char>(*p++);
+        continue;
+      }
+      const size_t length = StrictUtf8Length(p, end);
+      if (length == 0) return false;
+      o += Encode(Utf8Value(p, length), o);
+      p += length;
+    }
+  }
+  p += std::popcount(carry);
+  return true;
+}
+
+bool ConvertWellFormed(const unsigned char*& p, const unsigned char* stop, const unsigned char* end,
+                       char*& o) {
+  return UseWideReader() ? ConvertWellFormedWith<true>(p, stop, end, o)
+                         : ConvertWellFormedWith<false>(p, stop, end, o);
+}
+
 }  // namespace
+
+namespace {
+
+template <bool kWide>
+bool IsUtf8With(std::string_view text) {
+  auto p = Bytes(text);
+  const auto end = p + text.size();
+  uint64_t carry = 0;  // the bytes at `p` that continue a character checked already
+  while (p < end) {
+    if (end - p >= 66) {
+#if defined(VORMALINE_WIDE_READER)
+      if constexpr (kWide) {
+        if (CheckBlockWide(p, carry)) {
+          p += 64;
+          continue;
+        }
+      }
+#endif
+#if defined(__SSE2__)
+      if constexpr (!kWide) {
+        if (CheckBlock(p, carry)) {
+          p += 64;
+          continue;
+        }
+      }
+#endif
+    }
+    p += std::popcount(carry);
+    carry = 0;
+    // A block's worth, one character at a time.
+    const auto blockEnd = p + std::min<std::ptrdiff_t>(64, end - p);
+    while (p < blockEnd) {
+      const size_t n = *p < 0x80 ? 1 : StrictUtf8Length(p, end);
+      if (n == 0) return false;
+      p += n;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsUtf8(std::string_view text) {
+  return UseWideReader() ? IsUtf8With<true>(text) : IsUtf8With<false>(text);
+}
+
+void AllowWideReader(bool allowed) { wideReaderAllowed = allowed; }
+
+char* FromWellFormedUtf8(std::string_view utf8, char* out) {
+  auto p = Bytes(utf8);
+  const auto end = p + utf8.size();
+  return ConvertWellFormed(p, end, end, out) ? out : nullptr;
+}
 
 std::optional<std::string> FromWellFormedUtf8(std::string_view utf8) {
   // A character takes at most twice as many bytes in GB18030 as in UTF-8 (two
   // UTF-8 bytes can become four), so the output is written through a pointer
   // into a buffer of that size, cut to length at the end. The buffer is sized
   // a slice of input at a time, so that only pages written are touched.
-  constexpr std::ptrdiff_t kBlock = 64;
   std::string out;
   out.reserve(utf8.size() * 2);
   size_t used = 0;
@@ -422,26 +711,10 @@ std::optional<std::string> FromWellFormedUtf8(std::string_view utf8) {
     constexpr std::ptrdiff_t kSlice = 1 << 15;
     // A block may run a block and a character past the slice's end.
     const auto stop = p + std::min(end - p, kSlice);
-    const size_t need = used + 2 * static_cast<size_t>(stop - p + kBlock + 4);
+    const size_t need = used + 2 * static_cast<size_t>(stop - p + 64 + 4);
     if (out.size() < need) out.resize(std::max(need, std::min(out.capacity(), need + 2 * kSlice)));
     char* o = out.data() + used;
-    while (p < stop) {
-#if defined(__SSE2__)
-      if (end - p >= kBlock + 2 && ReadBlock(p, o)) continue;
-#endif
-      // A block's worth, one character at a time.
-      const auto blockEnd = p + std::min(kBlock, end - p);
-      do {
-        if (*p < 0x80) {
-          *o++ = static_cast<char>(*p++);
-          continue;
-        }
-        const size_t length = StrictUtf8Length(p, end);
-        if (length == 0) return std::nullopt;
-        o += Encode(Utf8Value(p, length), o);
-        p += length;
-      } while (p < blockEnd);
-    }
+    if (!ConvertWellFormed(p, stop, end, o)) return std::nullopt;
     used = static_cast<size_t>(o - out.data());
   }
   out.resize(used);

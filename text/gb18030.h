@@ -40,8 +40,17 @@ std::string FromUtf16(std::u16string_view utf16);
 // long texts: a file of names converted in one pass.
 std::optional<std::string> FromWellFormedUtf8(std::string_view utf8);
 
+// The same into `out`, which has room for WellFormedUtf8Room(utf8.size())
+// bytes: the end of what was written, or null when `utf8` is not well-formed.
+char* FromWellFormedUtf8(std::string_view utf8, char* out);
+constexpr std::size_t WellFormedUtf8Room(std::size_t utf8Size) { return 2 * utf8Size + 2; }
+
 // Whether `text` is strictly well-formed UTF-8.
 bool IsUtf8(std::string_view text);
+
+// Whether the UTF-8 readers above may take long texts with AVX-512 where the
+// processor has it, as they do unless told otherwise: tests try both ways.
+void AllowWideReader(bool allowed);
 
 // Whether reading `gb` and writing what was read gives `gb` again: false when
 // it holds a byte that begins no character or a code that is read but not

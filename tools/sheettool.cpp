@@ -12,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 
 #include "settings/location.h"
 #include "settings/settingsfile.h"
@@ -181,14 +180,64 @@ bool ReadAll(int fd, std::string& content) {
   return true;
 }
 
-// Whether the text's first few kilobytes are UTF-8: a GBK file fails there
-// within its first few names, before a buffer for the conversion is made; a
-// file that passes is converted, and still taken for GBK should it fail later.
-bool LooksLikeUtf8(std::string_view text) {
-  std::size_t cut = std::min<std::size_t>(text.size(), 1 << 12);
-  // Not in the middle of a character: back to its first byte.
-  for (int i = 0; i < 3 && cut < text.size() && cut > 0 && (text[cut] & 0xC0) == 0x80; ++i) --cut;
-  return gb18030::IsUtf8(text.substr(0, cut));
+// A roster's names for the pairing lines. A UTF-8 roster file is converted a
+// slice of whole lines at a time into one small buffer, used again and
+// again, just before its names are written: the first lines of the sheet go
+// out while the rest is still to be converted, and the converted roster is
+// never held whole (a fresh page every 4 KiB of it cost a fault).
+class RosterNames {
+ public:
+  // Names used as they are.
+  explicit RosterNames(RosterLines lines) : names_(lines) {}
+  // The names of well-formed UTF-8 with LF or CR LF line ends, as GBK.
+  static RosterNames Converted(std::string_view utf8) {
+    RosterNames names({});
+    names.utf8_ = utf8;
+    return names;
+  }
+
+  bool Next(const char*& begin, const char*& stop) {
+    while (!names_.Next(begin, stop)) {
+      if (!ConvertSlice()) return false;
+    }
+    return true;
+  }
+  const char* readableEnd() const { return names_.readableEnd(); }
+
+ private:
+  static constexpr std::size_t kSlice = std::size_t{1} << 15;
+
+  bool ConvertSlice();
+
+  NameCursor names_;
+  std::string_view utf8_;  // still to be converted
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_ = 0;
+};
+
+bool RosterNames::ConvertSlice() {
+  if (utf8_.empty()) return false;
+  // Whole lines, up to the last LF in a slice's length, or to the first LF
+  // after it for a longer name: in UTF-8, 0x0A is never part of a character.
+  std::size_t cut = utf8_.size();
+  if (cut > kSlice) {
+    std::size_t lf = utf8_.rfind('\n', kSlice - 1);
+    if (lf == std::string_view::npos) lf = utf8_.find('\n', kSlice);
+    if (lf != std::string_view::npos) cut = lf + 1;
+  }
+  const std::string_view slice = utf8_.substr(0, cut);
+  utf8_.remove_prefix(cut);
+  const std::size_t room = gb18030::WellFormedUtf8Room(slice.size());
+  if (size_ < room) {
+    size_ = std::max(room, gb18030::WellFormedUtf8Room(kSlice));
+    buffer_ = std::make_unique_for_overwrite<char[]>(size_);
+  }
+  // The file was found well-formed as a whole; should it have been changed
+  // by another program since, a slice that no longer is goes out as read.
+  const char* end = gb18030::FromWellFormedUtf8(slice, buffer_.get());
+  names_ = NameCursor(end != nullptr ? RosterLines{{buffer_.get(), end}, LineEnds::kLfOrCrLf}
+                                     : RosterLines{slice, LineEnds::kLfOrCrLf});
+  return true;
 }
 
 // A roster file's names, GBK bytes with LF or CR LF between lines. Files
@@ -204,22 +253,16 @@ class RosterFile {
   RosterFile& operator=(const RosterFile&) = delete;
 
   std::optional<Failure> Read(const std::string& file);
-  // Whether the content looks like UTF-8, which TakeNames converts.
-  bool LooksUtf8() const;
-  // Takes the content read for names: GBK as it is, UTF-8 converted. Works
-  // on this roster's own data only, so that two rosters convert at once.
-  void TakeNames();
-  RosterLines lines() const { return {text_, LineEnds::kLfOrCrLf}; }
+  // The names, which refer to the content read. The whole of it is checked
+  // for UTF-8 here, before any line of the sheet is written.
+  RosterNames Names() const;
 
  private:
   bool Load(int fd);
-  std::string_view Utf8() const;
 
   MappedFile mapped_;
   std::string read_;          // the content, unless mapped
   std::string_view content_;  // the file's bytes
-  std::string converted_;     // the names of a UTF-8 file
-  std::string_view text_;
 };
 
 // A regular file is mapped with its pages in place: they are the system's
@@ -257,22 +300,11 @@ std::optional<Failure> RosterFile::Read(const std::string& file) {
   return std::nullopt;
 }
 
-// The content without a byte-order mark, which is no name.
-std::string_view RosterFile::Utf8() const {
-  return content_.substr(content_.starts_with("\xEF\xBB\xBF") ? 3 : 0);
-}
-
-bool RosterFile::LooksUtf8() const { return LooksLikeUtf8(Utf8()); }
-
-void RosterFile::TakeNames() {
-  const std::string_view utf8 = Utf8();
-  if (std::optional<std::string> gb =
-          LooksLikeUtf8(utf8) ? gb18030::FromWellFormedUtf8(utf8) : std::nullopt) {
-    converted_ = std::move(*gb);
-    text_ = converted_;
-  } else {
-    text_ = content_;
-  }
+RosterNames RosterFile::Names() const {
+  // A byte-order mark is no name.
+  const std::string_view utf8 = content_.substr(content_.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+  if (gb18030::IsUtf8(utf8)) return RosterNames::Converted(utf8);
+  return RosterNames({content_, LineEnds::kLfOrCrLf});
 }
 
 struct Options {
@@ -424,19 +456,6 @@ int RunSheetTool(std::span<const std::string_view> args, const std::filesystem::
     if (auto failure = secondRoster.emplace().Read(*options.secondRosterFile))
       return Report(*failure);
   }
-  // A long UTF-8 roster takes most of a run to convert: when both are UTF-8,
-  // the second converts on a thread of its own meanwhile. Otherwise no thread
-  // is started: on a busy machine, waiting for it to be scheduled took up to a
-  // millisecond, a quarter of a long GBK sheet's run.
-  if (firstRoster && secondRoster && firstRoster->LooksUtf8() && secondRoster->LooksUtf8()) {
-    std::thread second([&secondRoster] { secondRoster->TakeNames(); });
-    firstRoster->TakeNames();
-    second.join();
-  } else {
-    if (firstRoster) firstRoster->TakeNames();
-    if (secondRoster) secondRoster->TakeNames();
-  }
-
   // The file is read only for the parts the command line leaves open; when it
   // names the file, the file must be there all the same.
   const bool everyPartGiven = options.motto && options.rules && options.venue && options.password &&
@@ -465,14 +484,14 @@ int RunSheetTool(std::span<const std::string_view> args, const std::filesystem::
   apply(options.firstClan, sheet.firstClan);
   apply(options.secondClan, sheet.secondClan);
   sheet.time = options.time ? std::move(*options.time) : Now();
-  const RosterLines first = firstRoster ? firstRoster->lines() : RosterLines{sheet.firstRoster};
-  const RosterLines second = secondRoster ? secondRoster->lines() : RosterLines{sheet.secondRoster};
+  RosterNames first = firstRoster ? firstRoster->Names() : RosterNames({sheet.firstRoster});
+  RosterNames second = secondRoster ? secondRoster->Names() : RosterNames({sheet.secondRoster});
 
   ChunkWriter out(STDOUT_FILENO, !options.gbk);
   const std::string header = ComposeSheetHeader(sheet);
   char* const at = out.Reserve(header.size());
   out.Commit(std::copy(header.begin(), header.end(), at));
-  WritePairingLines(first, second, out);
+  WritePairingNames(first, second, out);
   const bool written = out.Finish();
   if (!written) return Report({kExitSettings, "cannot write the sheet: " + Reason(errno)});
   return kExitOk;

@@ -96,6 +96,25 @@ void BM_Utf8ToGbk(benchmark::State& state) {
 }
 BENCHMARK(BM_Utf8ToGbk)->Unit(benchmark::kMillisecond);
 
+// The same as on a processor without AVX-512.
+void BM_Utf8ToGbkSse2(benchmark::State& state) {
+  gb18030::AllowWideReader(false);
+  for (auto _ : state) benchmark::DoNotOptimize(gb18030::FromWellFormedUtf8(RosterUtf8()));
+  gb18030::AllowWideReader(true);
+  SetBytes(state, RosterUtf8().size());
+}
+BENCHMARK(BM_Utf8ToGbkSse2)->Unit(benchmark::kMillisecond);
+
+// The command line's check of a whole roster file before its first line;
+// the argument 0 as on a processor without AVX-512.
+void BM_IsUtf8(benchmark::State& state) {
+  gb18030::AllowWideReader(state.range(0) != 0);
+  for (auto _ : state) benchmark::DoNotOptimize(gb18030::IsUtf8(RosterUtf8()));
+  gb18030::AllowWideReader(true);
+  SetBytes(state, RosterUtf8().size());
+}
+BENCHMARK(BM_IsUtf8)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
 void BM_Utf8ToGbkLenient(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(gb18030::FromUtf8(RosterUtf8()).data());
   SetBytes(state, RosterUtf8().size());

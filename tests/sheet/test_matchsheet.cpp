@@ -1,4 +1,5 @@
 #include "sheet/matchsheet.h"
+#include "sheet/pairinglines.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,27 @@ TEST(ComposeMatchSheetTest, NumbersGrowWithoutPadding) {
   for (const int number : {1, 9, 10, 12, 99, 100, 101, 999, 1000, 1001})
     EXPECT_EQ(sheet.line(static_cast<std::size_t>(number - 1)),
               std::to_string(number) + "\xA1\xA2m []VS[] \r\n");
+}
+
+// The line number is counted in a register up to eight digits and written
+// out plainly beyond: every step across each length, from wherever it starts.
+TEST(LineNumberTest, CountsAcrossEveryLength) {
+  auto text = [](const pairing_detail::LineNumber& number) {
+    char out[pairing_detail::LineNumber::kRoom];
+    const char* end = number.Put(out);
+    EXPECT_EQ(static_cast<std::size_t>(end - out), number.size());
+    return std::string(static_cast<const char*>(out), end);
+  };
+  pairing_detail::LineNumber counted;
+  for (std::uint64_t n = 1; n <= 200000; ++n, counted.Increment())
+    ASSERT_EQ(text(counted), std::to_string(n) + "\xA1\xA2") << n;
+  for (const std::uint64_t first :
+       {std::uint64_t{9999990}, std::uint64_t{99999990}, std::uint64_t{12345678},
+        std::uint64_t{999999990}, std::uint64_t{18446744073709551600u}}) {
+    pairing_detail::LineNumber number(first);
+    for (std::uint64_t n = first; n < first + 15; ++n, number.Increment())
+      ASSERT_EQ(text(number), std::to_string(n) + "\xA1\xA2") << n;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifndef _WIN32
@@ -195,9 +196,22 @@ TEST(Gb18030, Utf16UnpairedSurrogateIsReplacement) {
 #undef R
 #undef GR
 
+// The block-wise UTF-8 readers, tried with AVX-512 (where the processor has
+// it) and without.
+class BlockReaders : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override { AllowWideReader(GetParam()); }
+  void TearDown() override { AllowWideReader(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Gb18030, BlockReaders, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Widest" : "Sse2";
+                         });
+
 // Long texts go through the block-wise readers; whatever falls where against
 // the blocks, a text converts as its pieces do.
-TEST(Gb18030, LongTextsConvertAsTheirPieces) {
+TEST_P(BlockReaders, LongTextsConvertAsTheirPieces) {
   struct Piece {
     std::string utf8;
     std::string gb;
@@ -231,20 +245,28 @@ TEST(Gb18030, LongTextsConvertAsTheirPieces) {
       read += piece.read;
     }
     ASSERT_EQ(FromWellFormedUtf8(utf8), gb) << ::testing::PrintToString(utf8);
+    ASSERT_TRUE(IsUtf8(utf8)) << ::testing::PrintToString(utf8);
+    // Into a buffer of just the room promised (a sanitizer build sees any overrun).
+    std::vector<char> room(WellFormedUtf8Room(utf8.size()));
+    const char* end = FromWellFormedUtf8(utf8, room.data());
+    ASSERT_NE(end, nullptr);
+    ASSERT_EQ(std::string_view(room.data(), static_cast<std::size_t>(end - room.data())), gb);
     ASSERT_EQ(FromUtf8(utf8), gb) << ::testing::PrintToString(utf8);
     ASSERT_EQ(ToUtf8(gb), read) << ::testing::PrintToString(gb);
     const std::size_t at = random() % (utf8.size() + 1);
     const std::string bad =
         utf8.substr(0, at) + broken[random() % std::size(broken)] + utf8.substr(at);
     ASSERT_EQ(FromWellFormedUtf8(bad), std::nullopt) << ::testing::PrintToString(bad);
+    ASSERT_FALSE(IsUtf8(bad)) << ::testing::PrintToString(bad);
   }
 }
 
-// The UTF-8 reader takes most text a block of 64 bytes at a time and falls
-// back to a character at a time for anything else: whatever character comes
-// at whichever byte of a block, or across the slices a long text is written
-// in, the text converts as its pieces do, and a broken one is refused.
-TEST(Gb18030, Utf8ReaderAtEveryPositionOfABlock) {
+// The UTF-8 reader and checker take most text a block of 64 bytes at a time
+// and fall back to a character at a time for anything else: whatever
+// character comes at whichever byte of a block, or across the slices a long
+// text is written in, the text converts as its pieces do, and a broken one is
+// refused.
+TEST_P(BlockReaders, Utf8ReaderAtEveryPositionOfABlock) {
   struct Piece {
     std::string utf8;
     std::string gb;
@@ -296,10 +318,12 @@ TEST(Gb18030, Utf8ReaderAtEveryPositionOfABlock) {
     for (const Piece& other : others) {
       const std::string in = utf8.substr(0, at) + other.utf8 + utf8.substr(at);
       ASSERT_EQ(FromWellFormedUtf8(in), gbBefore[b] + other.gb + gbAfter) << "at " << at;
+      ASSERT_TRUE(IsUtf8(in)) << "at " << at;
     }
     for (const std::string& bad : broken) {
       const std::string in = utf8.substr(0, at) + bad + utf8.substr(at);
       ASSERT_EQ(FromWellFormedUtf8(in), std::nullopt) << "at " << at;
+      ASSERT_FALSE(IsUtf8(in)) << ::testing::PrintToString(bad) << " at " << at;
     }
   }
   // A byte between the bytes of a character breaks it, wherever it falls.
@@ -307,13 +331,16 @@ TEST(Gb18030, Utf8ReaderAtEveryPositionOfABlock) {
     if (std::find(boundaries.begin(), boundaries.end(), at) != boundaries.end()) continue;
     const std::string in = utf8.substr(0, at) + "a" + utf8.substr(at);
     ASSERT_EQ(FromWellFormedUtf8(in), std::nullopt) << "at " << at;
+    ASSERT_FALSE(IsUtf8(in)) << "at " << at;
   }
-  // A long text is written a slice of 32 KiB at a time: a four-byte
-  // character across the slices' end.
+  // A long text is written a slice of 32 KiB at a time: a four-byte or a
+  // three-byte character across the slices' end.
   const std::string filler(32768 - 8, 'f');
   for (std::size_t shift = 0; shift < 12; ++shift) {
     const std::string head = filler + std::string(shift, 'g');
     EXPECT_EQ(FromWellFormedUtf8(head + "\xF0\x9F\x98\x80" + utf8), head + "\x94\x39\xFC\x36" + gb)
+        << "shift " << shift;
+    EXPECT_EQ(FromWellFormedUtf8(head + "\xE5\xAE\x97" + utf8), head + "\xD7\xDA" + gb)
         << "shift " << shift;
   }
 }

@@ -411,10 +411,13 @@ Input LongRosters(const char* name, std::size_t brokenAt = 0) {
   return in;
 }
 
-// Two long UTF-8 rosters, which convert at the same time: Chinese names with
-// ASCII letters, and now and then a character of a four-byte code.
-Input LongUtf8Rosters() {
-  Input in{"long UTF-8 rosters", "", "", "", ""};
+// Two long UTF-8 rosters, converted a slice of 32 KiB at a time: Chinese
+// names with ASCII letters, now and then a character of a four-byte code,
+// and one name longer than a slice. With `brokenAt`, each file holds a byte
+// that is no UTF-8 there, far behind its start: the whole file is then taken
+// for GBK, byte for byte.
+Input LongUtf8Rosters(const char* name, std::size_t brokenAt = 0) {
+  Input in{name, "", "", "", ""};
   for (std::size_t i = 0; i < 20000; ++i) {
     std::string utf8 = "\xE5\xAE\x97", gb = "\xD7\xDA";  // 宗
     utf8.append(i % 4, 'a');
@@ -423,10 +426,20 @@ Input LongUtf8Rosters() {
       utf8 += "\xF0\x9F\x98\x80";  // U+1F600
       gb += "\x94\x39\xFC\x36";
     }
+    if (i == 7000) {
+      for (int k = 0; k < 20000; ++k) utf8 += "\xE6\x97\xA8";  // 旨
+      for (int k = 0; k < 20000; ++k) gb += "\xD6\xBC";
+    }
+    std::string utf8b = std::string(i % 3, 'b') + "\xE4\xB8\x80\xE6\x97\xA8";  // 一旨
+    std::string gbb = std::string(i % 3, 'b') + "\xD2\xBB\xD6\xBC";
+    if (brokenAt != 0 && i == brokenAt) {
+      utf8 += "\xFF";
+      utf8b += "\xE6\x97";  // cut short
+    }
     in.firstFile += utf8 + "\n";
-    in.firstBox += gb + "\r\n";
-    in.secondFile += std::string(i % 3, 'b') + "\xE4\xB8\x80\xE6\x97\xA8\r\n";  // 一旨
-    in.secondBox += std::string(i % 3, 'b') + "\xD2\xBB\xD6\xBC\r\n";
+    in.firstBox += (brokenAt != 0 ? utf8 : gb) + "\r\n";
+    in.secondFile += utf8b + "\r\n";
+    in.secondBox += (brokenAt != 0 ? utf8b : gbb) + "\r\n";
   }
   return in;
 }
@@ -434,7 +447,8 @@ Input LongUtf8Rosters() {
 TEST(SheetToolTest, GbkOutputIsTheWindowsComposition) {
   const std::vector<Input> inputs = {
       LongRosters("long rosters"),
-      LongUtf8Rosters(),
+      LongUtf8Rosters("long UTF-8 rosters"),
+      LongUtf8Rosters("long UTF-8 roster, broken far in", 15000),
       LongRosters("long rosters, broken far in", 4999),
       {"empty rosters", "", "", "", ""},
       {"uneven, no final line break", "a\nb\nc", "x", "a\r\nb\r\nc", "x"},
