@@ -29,12 +29,15 @@ Program::Program(HINSTANCE instance, Services& services, PictureServices& pictur
 Program::~Program() = default;
 
 bool Program::Start() {
+  window_ = MainWindow::Create(instance_);
+  if (!window_) return false;
+  // Looked at once the hidden window is made: the control's library loads
+  // meanwhile. Without it nothing is shown, opened or written.
   if (panels_ && !panels_->Available()) {
+    window_.reset();
     services_.messages.Warn(StartFailureTitle(), StartFailureText());
     return false;
   }
-  window_ = MainWindow::Create(instance_);
-  if (!window_) return false;
   life_ = std::make_unique<Lifecycle>(*window_, settings_, services_);
   window_->OnClick([this](Button button) { RunCommand(button, *window_, settings_, services_); });
   pictureCommands_ = std::make_unique<PictureCommands>(*window_, services_, pictures_);

@@ -222,6 +222,23 @@ bool RegisterHostClass(HINSTANCE instance) {
 }
 
 // The class's entry in the registry, without loading its server.
+// The library that serves `control`, as the registry names it; empty when it
+// names none.
+std::wstring ServerLibrary(const CLSID& control) {
+  wchar_t text[40];
+  if (!StringFromGUID2(control, text, 40)) return {};
+  const std::wstring key = std::wstring(L"CLSID\\") + text + L"\\InprocServer32";
+  std::wstring library(MAX_PATH, L'\0');
+  DWORD bytes = DWORD(library.size() * sizeof(wchar_t));
+  if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, library.data(),
+                   &bytes) != ERROR_SUCCESS) {
+    return {};
+  }
+  library.resize(bytes / sizeof(wchar_t));
+  while (!library.empty() && library.back() == L'\0') library.pop_back();
+  return library;
+}
+
 bool ClassRegistered(const CLSID& control) {
   LPOLESTR text = nullptr;
   if (FAILED(StringFromCLSID(control, &text))) return false;
@@ -258,7 +275,20 @@ void Apply(IWebBrowser2& browser, const WebPanelSettings& settings) {
 
 }  // namespace
 
+WebBrowserPanels::WebBrowserPanels(const CLSID& control) : control_(control) {
+  preload_ = std::thread([control] {
+    // Left loaded: the class object and the control come from it.
+    if (const std::wstring library = ServerLibrary(control); !library.empty())
+      LoadLibraryExW(library.c_str(), nullptr, 0);
+  });
+}
+
+WebBrowserPanels::~WebBrowserPanels() {
+  if (preload_.joinable()) preload_.join();
+}
+
 bool WebBrowserPanels::Available() {
+  if (preload_.joinable()) preload_.join();
   if (!ClassRegistered(control_)) return false;
   IClassFactory* factory = nullptr;
   if (FAILED(CoGetClassObject(control_, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,

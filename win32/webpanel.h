@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "ui/webpanel.h"
 
@@ -21,7 +22,7 @@ namespace vormaline::win32 {
 class WebPanelFactory {
  public:
   virtual ~WebPanelFactory() = default;
-  // A quick look, before any window exists, whether the panel can be had at
+  // A quick look, before the window shows, whether the panel can be had at
   // all; creates nothing.
   virtual bool Available() = 0;
   // Creates the panel as a child of `parent` at `place` (client pixels) and
@@ -39,7 +40,12 @@ inline constexpr CLSID kWebBrowserClass = {
 // hosted in place in a child window. Needs OleInitialize on this thread.
 class WebBrowserPanels : public WebPanelFactory {
  public:
-  explicit WebBrowserPanels(const CLSID& control = kWebBrowserClass) : control_(control) {}
+  // Loads the control's library on a thread of its own: that takes about as
+  // long as making the window, which is made meanwhile.
+  explicit WebBrowserPanels(const CLSID& control = kWebBrowserClass);
+  ~WebBrowserPanels() override;
+  WebBrowserPanels(const WebBrowserPanels&) = delete;
+  WebBrowserPanels& operator=(const WebBrowserPanels&) = delete;
 
   // The class is registered and its class object can be had.
   bool Available() override;
@@ -49,6 +55,7 @@ class WebBrowserPanels : public WebPanelFactory {
  private:
   CLSID control_;
   std::wstring failure_;
+  std::thread preload_;
 };
 
 // The control in a host window that Create() made, for a look at what it was
