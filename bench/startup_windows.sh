@@ -21,6 +21,12 @@
 #   beside setting the finished sheet into the output box directly and putting
 #   it on the clipboard (bench/win32/bench_compose.cpp).
 #
+# - With OTHERS (paths of other builds of vormaline.exe, an earlier one or
+#   one without the web panel, say, separated by spaces), each is timed in
+#   the same run too, from a folder of its own, alternating with the rest;
+#   also the peak memory within SETTLE_MS after the window appeared (the web
+#   panel is made after the first frame, so it shows there, not at the start).
+#
 # Usage: bench/startup_windows.sh [RUNS] [BUILD_DIR]     (defaults: 10, build-windows)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,6 +60,12 @@ zip=$(realpath "$(ls "$build"/vormaline-*-win64.zip | head -n 1)")
 program=$(ls "$work"/vormaline-*/vormaline.exe)
 cp "$build/bench/win32/startup_layout.exe" "$build/bench/win32/startup_bare.exe" \
   "$build/bench/win32/bench_compose.exe" "$work/"
+others=()
+for other in ${OTHERS:-}; do
+  mkdir "$work/other${#others[@]}"
+  cp "$other" "$work/other${#others[@]}/vormaline.exe"
+  others+=("$other")
+done
 
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
@@ -75,10 +87,12 @@ measure() {
 measure "$program" >/dev/null
 measure "$work/startup_layout.exe" >/dev/null
 measure "$work/startup_bare.exe" >/dev/null
+for i in "${!others[@]}"; do measure "$work/other$i/vormaline.exe" >/dev/null; done
 for _ in $(seq "$runs"); do
   measure "$program" >>"$work/program.txt"
   measure "$work/startup_layout.exe" >>"$work/layout.txt"
   measure "$work/startup_bare.exe" >>"$work/bare.txt"
+  for i in "${!others[@]}"; do measure "$work/other$i/vormaline.exe" >>"$work/other$i.txt"; done
 done
 
 # median FILE FIELD
@@ -101,6 +115,18 @@ for statistic in median least; do
       "$(ratio "$p" "$b")"
   done
 done
+if [ ${#others[@]} -gt 0 ]; then
+  echo
+  printf '%-40s %10s %12s %12s %14s\n' "median, the same run" shown_ms shown_rss_kb peak_rss_kb "shown/layout"
+  l=$(median "$work/layout.txt" shown_ms)
+  for row in program "${!others[@]}"; do
+    if [ "$row" = program ]; then file=$work/program.txt name="vormaline.exe (from the zip)"; else
+      file=$work/other$row.txt name=${others[$row]}; fi
+    p=$(median "$file" shown_ms)
+    printf '%-40s %10s %12s %12s %14s\n' "$name" "$p" "$(median "$file" shown_rss_kb)" \
+      "$(median "$file" peak_rss_kb)" "$(ratio "$p" "$l")"
+  done
+fi
 echo
 echo "compose and copy, two rosters of 10,000 members, beside the sheet set and put directly:"
 wine "$work/bench_compose.exe" "$runs" | cat
