@@ -335,20 +335,47 @@ inline unsigned NextContinue(const unsigned char* p) {
          static_cast<unsigned>((p[65] & 0xC0) == 0x80) << 1;
 }
 
+// What the 64 bytes of a block are, one bit a byte; the reader and the
+// checker take the same masks.
+struct BlockMasks {
+  uint64_t high = 0;   // 0x80 or above
+  uint64_t lead3 = 0;  // begins a three-byte character
+  uint64_t cont = 0;   // continues a character
+  uint64_t bad = 0;    // E0 before 80 to 9F (overlong), ED before A0 to BF (surrogate)
+
+  bool WellFormed(const unsigned char* p, uint64_t& carry) const {
+    return WellFormedBlock(high, lead3, cont, bad, NextContinue(p), carry);
+  }
+};
+
 #if defined(__SSE2__)
-// What the 64 bytes of a block are, sixteen at a time: one bit a byte in the
-// masks, and for every byte the table index of a character beginning there,
-// were it ASCII or three bytes long.
+// The block's masks, and for every byte the table index of a character
+// beginning there, were it ASCII or three bytes long.
 struct BlockView {
-  uint64_t high = 0;      // 0x80 or above
-  uint64_t lead3 = 0;     // begins a three-byte character
-  uint64_t cont = 0;      // continues a character
-  uint64_t overlong = 0;  // E0 before 80 to 9F: an overlong form
+  BlockMasks masks;
   alignas(16) uint16_t index[64];
 };
 
 inline uint64_t Bits(__m128i test, int at) {
   return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(test))) << at;
+}
+
+// Adds the sixteen bytes `b0`, the block's bytes from `at`, to `m`; `b1`
+// holds the bytes one further on.
+inline void AddMasks(__m128i b0, __m128i b1, int at, BlockMasks& m) {
+  m.high |= Bits(b0, at);
+  m.lead3 |= Bits(_mm_cmpeq_epi8(_mm_and_si128(b0, _mm_set1_epi8(static_cast<char>(0xF0))),
+                                 _mm_set1_epi8(static_cast<char>(0xE0))),
+                  at);
+  m.cont |= Bits(_mm_cmpeq_epi8(_mm_and_si128(b0, _mm_set1_epi8(static_cast<char>(0xC0))),
+                                _mm_set1_epi8(static_cast<char>(0x80))),
+                 at);
+  const __m128i nextBelowA0 =
+      _mm_cmpeq_epi8(_mm_min_epu8(b1, _mm_set1_epi8(static_cast<char>(0x9F))), b1);
+  const __m128i e0 = _mm_cmpeq_epi8(b0, _mm_set1_epi8(static_cast<char>(0xE0)));
+  const __m128i ed = _mm_cmpeq_epi8(b0, _mm_set1_epi8(static_cast<char>(0xED)));
+  m.bad |=
+      Bits(_mm_or_si128(_mm_and_si128(e0, nextBelowA0), _mm_andnot_si128(nextBelowA0, ed)), at);
 }
 
 // The index of the eight characters beginning at the bytes of `b0`'s lanes,
@@ -371,17 +398,7 @@ inline void View(const unsigned char* p, BlockView& v) {
       return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + k));
     };
     const __m128i b0 = load(0), b1 = load(1), b2 = load(2);
-    v.high |= Bits(b0, at);
-    v.lead3 |= Bits(_mm_cmpeq_epi8(_mm_and_si128(b0, _mm_set1_epi8(static_cast<char>(0xF0))),
-                                   _mm_set1_epi8(static_cast<char>(0xE0))),
-                    at);
-    v.cont |= Bits(_mm_cmpeq_epi8(_mm_and_si128(b0, _mm_set1_epi8(static_cast<char>(0xC0))),
-                                  _mm_set1_epi8(static_cast<char>(0x80))),
-                   at);
-    const __m128i e0 = _mm_cmpeq_epi8(b0, _mm_set1_epi8(static_cast<char>(0xE0)));
-    const __m128i nextBelowA0 =
-        _mm_cmpeq_epi8(_mm_min_epu8(b1, _mm_set1_epi8(static_cast<char>(0x9F))), b1);
-    v.overlong |= Bits(_mm_and_si128(e0, nextBelowA0), at);
+    AddMasks(b0, b1, at, v.masks);
     _mm_store_si128(reinterpret_cast<__m128i*>(v.index + at),
                     Indexes(_mm_unpacklo_epi8(b0, zero), _mm_unpacklo_epi8(b1, zero),
                             _mm_unpacklo_epi8(b2, zero)));
@@ -403,9 +420,8 @@ inline bool ReadBlock(const unsigned char* p, uint64_t& carry, char*& o) {
   BlockView v;
   View(p, v);
   uint64_t nextCarry = carry;
-  if (!WellFormedBlock(v.high, v.lead3, v.cont, v.overlong, NextContinue(p), nextCarry))
-    return false;
-  uint64_t starts = ~v.cont;
+  if (!v.masks.WellFormed(p, nextCarry)) return false;
+  uint64_t starts = ~v.masks.cont;
   char* w = o;
   // A surrogate or a character of a four-byte code has no entry: 0.
   uint16_t least = 0xFFFF;
@@ -427,26 +443,12 @@ inline bool ReadBlock(const unsigned char* p, uint64_t& carry, char*& o) {
 // WellFormedBlock takes `carry`. The same masks as ReadBlock, without its
 // table look-ups: a file is checked whole before any of it is used.
 inline bool CheckBlock(const unsigned char* p, uint64_t& carry) {
-  uint64_t high = 0, lead3 = 0, cont = 0, bad = 0;
+  BlockMasks m;
   for (int at = 0; at < 64; at += 16) {
-    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
-    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1));
-    high |= Bits(b0, at);
-    lead3 |= Bits(_mm_cmpeq_epi8(_mm_and_si128(b0, _mm_set1_epi8(static_cast<char>(0xF0))),
-                                 _mm_set1_epi8(static_cast<char>(0xE0))),
-                  at);
-    cont |= Bits(_mm_cmpeq_epi8(_mm_and_si128(b0, _mm_set1_epi8(static_cast<char>(0xC0))),
-                                _mm_set1_epi8(static_cast<char>(0x80))),
-                 at);
-    // E0 before 80 to 9F is an overlong form, ED before A0 to BF a surrogate.
-    const __m128i nextBelowA0 =
-        _mm_cmpeq_epi8(_mm_min_epu8(b1, _mm_set1_epi8(static_cast<char>(0x9F))), b1);
-    const __m128i e0 = _mm_cmpeq_epi8(b0, _mm_set1_epi8(static_cast<char>(0xE0)));
-    const __m128i ed = _mm_cmpeq_epi8(b0, _mm_set1_epi8(static_cast<char>(0xED)));
-    bad |=
-        Bits(_mm_or_si128(_mm_and_si128(e0, nextBelowA0), _mm_andnot_si128(nextBelowA0, ed)), at);
+    AddMasks(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)),
+             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + 1)), at, m);
   }
-  return WellFormedBlock(high, lead3, cont, bad, NextContinue(p), carry);
+  return m.WellFormed(p, carry);
 }
 
 #endif
@@ -516,23 +518,29 @@ VORMALINE_WIDE inline bool WriteCodes32(__m512i index, uint32_t starts, char*& w
   return true;
 }
 
-// ReadBlock's contract; up to 96 bytes at `o` may be written over.
-VORMALINE_WIDE bool ReadBlockWide(const unsigned char* p, uint64_t& carry, char*& o) {
+// The masks of the 64 bytes at `p` (65 readable).
+VORMALINE_WIDE inline BlockMasks MasksWide(const unsigned char* p) {
   const __m512i b0 = _mm512_loadu_si512(p);
   const __m512i b1 = _mm512_loadu_si512(p + 1);
-  const uint64_t high = _mm512_movepi8_mask(b0);
-  const uint64_t lead3 =
-      _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, _mm512_set1_epi8(static_cast<char>(0xF0))),
-                             _mm512_set1_epi8(static_cast<char>(0xE0)));
-  const uint64_t cont =
-      _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, _mm512_set1_epi8(static_cast<char>(0xC0))),
-                             _mm512_set1_epi8(static_cast<char>(0x80)));
-  const uint64_t overlong = _mm512_mask_cmplt_epu8_mask(
-      _mm512_cmpeq_epi8_mask(b0, _mm512_set1_epi8(static_cast<char>(0xE0))), b1,
-      _mm512_set1_epi8(static_cast<char>(0xA0)));
+  BlockMasks m;
+  m.high = _mm512_movepi8_mask(b0);
+  m.lead3 = _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, _mm512_set1_epi8(static_cast<char>(0xF0))),
+                                   _mm512_set1_epi8(static_cast<char>(0xE0)));
+  m.cont = _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, _mm512_set1_epi8(static_cast<char>(0xC0))),
+                                  _mm512_set1_epi8(static_cast<char>(0x80)));
+  const uint64_t nextBelowA0 =
+      _mm512_cmplt_epu8_mask(b1, _mm512_set1_epi8(static_cast<char>(0xA0)));
+  m.bad = (_mm512_cmpeq_epi8_mask(b0, _mm512_set1_epi8(static_cast<char>(0xE0))) & nextBelowA0) |
+          (_mm512_cmpeq_epi8_mask(b0, _mm512_set1_epi8(static_cast<char>(0xED))) & ~nextBelowA0);
+  return m;
+}
+
+// ReadBlock's contract; up to 96 bytes at `o` may be written over.
+VORMALINE_WIDE bool ReadBlockWide(const unsigned char* p, uint64_t& carry, char*& o) {
+  const BlockMasks m = MasksWide(p);
   uint64_t nextCarry = carry;
-  if (!WellFormedBlock(high, lead3, cont, overlong, NextContinue(p), nextCarry)) return false;
-  const uint64_t starts = ~cont;
+  if (!m.WellFormed(p, nextCarry)) return false;
+  const uint64_t starts = ~m.cont;
   char* w = o;
   if (!WriteCodes32(Indexes32(p), static_cast<uint32_t>(starts), w) ||
       !WriteCodes32(Indexes32(p + 32), static_cast<uint32_t>(starts >> 32), w))
@@ -544,22 +552,7 @@ VORMALINE_WIDE bool ReadBlockWide(const unsigned char* p, uint64_t& carry, char*
 
 // CheckBlock's contract.
 VORMALINE_WIDE bool CheckBlockWide(const unsigned char* p, uint64_t& carry) {
-  const __m512i b0 = _mm512_loadu_si512(p);
-  const __m512i b1 = _mm512_loadu_si512(p + 1);
-  const uint64_t high = _mm512_movepi8_mask(b0);
-  const uint64_t lead3 =
-      _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, _mm512_set1_epi8(static_cast<char>(0xF0))),
-                             _mm512_set1_epi8(static_cast<char>(0xE0)));
-  const uint64_t cont =
-      _mm512_cmpeq_epi8_mask(_mm512_and_si512(b0, _mm512_set1_epi8(static_cast<char>(0xC0))),
-                             _mm512_set1_epi8(static_cast<char>(0x80)));
-  // E0 before 80 to 9F is an overlong form, ED before A0 to BF a surrogate.
-  const uint64_t nextBelowA0 =
-      _mm512_cmplt_epu8_mask(b1, _mm512_set1_epi8(static_cast<char>(0xA0)));
-  const uint64_t bad =
-      (_mm512_cmpeq_epi8_mask(b0, _mm512_set1_epi8(static_cast<char>(0xE0))) & nextBelowA0) |
-      (_mm512_cmpeq_epi8_mask(b0, _mm512_set1_epi8(static_cast<char>(0xED))) & ~nextBelowA0);
-  return WellFormedBlock(high, lead3, cont, bad, NextContinue(p), carry);
+  return MasksWide(p).WellFormed(p, carry);
 }
 #endif
 
