@@ -584,6 +584,12 @@ bool UseWideReader() {
 #endif
 }
 
+// A long text is read a page ahead of use. A file's pages lie anywhere in
+// memory, and the processor's own prefetcher stops at the end of each: a
+// roster read from the system's cache took three times as long to check as
+// one just read.
+inline void ReadAhead(const unsigned char* p) { __builtin_prefetch(p + 4096); }
+
 // Converts from `p` until `stop` (a character may run past it, never past
 // `end`); false at a byte that begins no well-formed character.
 template <bool kWide>
@@ -593,6 +599,7 @@ bool ConvertWellFormedWith(const unsigned char*& p, const unsigned char* stop,
   uint64_t carry = 0;  // the bytes at `p` that continue a character written already
   while (p < stop) {
     if (end - p >= kBlock + 2) {
+      ReadAhead(p);
 #if defined(VORMALINE_WIDE_READER)
       if constexpr (kWide) {
         if (ReadBlockWide(p, carry, o)) {
@@ -646,6 +653,7 @@ bool IsUtf8With(std::string_view text) {
   uint64_t carry = 0;  // the bytes at `p` that continue a character checked already
   while (p < end) {
     if (end - p >= 66) {
+      ReadAhead(p);
 #if defined(VORMALINE_WIDE_READER)
       if constexpr (kWide) {
         if (CheckBlockWide(p, carry)) {
