@@ -164,6 +164,25 @@ HICON IconImage(HINSTANCE instance, int size, int bitsPerPixel) {
 
 MainWindow::MainWindow(HINSTANCE instance) : instance_(instance) {}
 
+namespace {
+
+SIZE ClientSize(UINT dpi) {
+  return {Scale(layout::kClientWidth, dpi), Scale(layout::kClientHeight, dpi)};
+}
+
+// Where a window of `outer` size is centred on the primary screen, each free
+// margin halved.
+POINT CentredOrigin(SIZE outer) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& screen = monitor.rcMonitor;
+  return {screen.left + (screen.right - screen.left - outer.cx) / 2,
+          screen.top + (screen.bottom - screen.top - outer.cy) / 2};
+}
+
+}  // namespace
+
 std::unique_ptr<MainWindow> MainWindow::Create(HINSTANCE instance) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
@@ -177,27 +196,32 @@ std::unique_ptr<MainWindow> MainWindow::Create(HINSTANCE instance) {
   }
   std::unique_ptr<MainWindow> window(new MainWindow(instance));
   const std::wstring title = WideFromUtf8(layout::kTitle);
-  if (!CreateWindowExW(kExStyle, kClassName, title.c_str(), kStyle, 0, 0, layout::kOuterWidth,
-                       layout::kOuterHeight, nullptr, nullptr, instance, window.get())) {
+  // Made where and as large as it shows, for the system's scale: every later
+  // change of a window's place is a trip to the window system.
+  const UINT systemDpi = WindowDpi(nullptr);
+  const SIZE outer = OuterSize(ClientSize(systemDpi), kStyle, kExStyle, systemDpi);
+  const POINT origin = CentredOrigin(outer);
+  if (!CreateWindowExW(kExStyle, kClassName, title.c_str(), kStyle, origin.x, origin.y, outer.cx,
+                       outer.cy, nullptr, nullptr, instance, window.get())) {
     return nullptr;
   }
   window->dpi_ = WindowDpi(window->window_);
   window->LoadIcons();
-  window->SizeWindow();
+  // A primary screen at another scale than the system's, or a frame drawn at
+  // another scale than asked for.
+  RECT client{};
+  GetClientRect(window->window_, &client);
+  const SIZE wanted = ClientSize(window->dpi_);
+  if (client.right != wanted.cx || client.bottom != wanted.cy) {
+    window->SizeWindow();
+    RECT made{};
+    GetWindowRect(window->window_, &made);
+    const POINT centred = CentredOrigin({made.right - made.left, made.bottom - made.top});
+    SetWindowPos(window->window_, nullptr, centred.x, centred.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   window->MakeFonts();
   window->CreateControls();
-
-  // Centred on the primary screen, each free margin halved.
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
-  RECT outer{};
-  GetWindowRect(window->window_, &outer);
-  const RECT& screen = monitor.rcMonitor;
-  SetWindowPos(window->window_, nullptr,
-               screen.left + (screen.right - screen.left - (outer.right - outer.left)) / 2,
-               screen.top + (screen.bottom - screen.top - (outer.bottom - outer.top)) / 2, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   return window;
 }
 
@@ -307,7 +331,7 @@ void MainWindow::ApplyScale() {
 }
 
 void MainWindow::SizeWindow() {
-  const SIZE client{Scale(layout::kClientWidth, dpi_), Scale(layout::kClientHeight, dpi_)};
+  const SIZE client = ClientSize(dpi_);
   const SIZE outer = OuterSize(client, kStyle, kExStyle, dpi_);
   SetWindowPos(window_, nullptr, 0, 0, outer.cx, outer.cy,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
