@@ -177,7 +177,16 @@ std::filesystem::path Win32SaveDialog::AskSaveFile(HWND owner, std::string_view 
   dialog.lpstrDefExt = L"png";
   dialog.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
                  OFN_NOCHANGEDIR | OFN_ENABLESIZING;
-  if (!GetSaveFileNameW(&dialog)) return {};
+  // The dialog's library, with the printing libraries it brings, is loaded
+  // when first asked for: as an import it cost every start their loading.
+  using GetSaveFileNameFn = BOOL(WINAPI*)(OPENFILENAMEW*);
+  static const auto getSaveFileName = [] {
+    HMODULE library = LoadLibraryW(L"comdlg32.dll");  // one of the system's known DLLs
+    return library ? reinterpret_cast<GetSaveFileNameFn>(
+                         reinterpret_cast<void*>(GetProcAddress(library, "GetSaveFileNameW")))
+                   : nullptr;
+  }();
+  if (!getSaveFileName || !getSaveFileName(&dialog)) return {};
   file.resize(std::wcslen(file.c_str()));
   return file;
 }
