@@ -49,14 +49,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display of our own, so that every window mapped on it is one we started;
-# kept as it is between clients, so that a quick reconnect never meets a reset.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+. bench/support/display.sh
+start_display
 unset QT_QPA_PLATFORM
 export BROWSER=true
 

@@ -67,12 +67,8 @@ for other in ${OTHERS:-}; do
   others+=("$other")
 done
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+. bench/support/display.sh
+start_display
 wineserver -p
 
 measure() {
